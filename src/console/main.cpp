@@ -1,0 +1,12 @@
+#include "dialogue.h"
+
+// The exit status is 0 on every path: the outcome is the console text.
+int main(int argc, char* argv[])
+{
+    print_banner();
+    if (has_help_switch(argc, argv))
+        print_help();
+    else
+        ask_settings();
+    return 0;
+}
