@@ -1,0 +1,442 @@
+#!/usr/bin/env python3
+"""End-to-end table for vexaset: runs the built program in a scratch folder
+and checks its console text, its exit status and every byte of "vexa.sys".
+
+    run_e2e.py --program PATH [--launcher CMD] [--windows] [Group ...]
+
+--launcher starts the program through another command (an emulator);
+--windows expects the Windows system's error codes and allows its texts.
+"""
+
+import argparse
+import errno
+import os
+import re
+import select
+import shlex
+import stat
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+PROGRAM = ""
+LAUNCHER = []
+WINDOWS = False
+TIMEOUT = 60
+DATA_LIMIT = None
+
+ASK_FRAME = "Enable timeframe (y/n) [n]: "
+ASK_START = "\nEnter start time (hh:mm:ss) : "
+ASK_END = "\nEnter end time (hh:mm:ss) : "
+ASK_TIMEOUT = "\nEnter default timeout in seconds : "
+BAD_TIME = "Invalid time, try again : "
+BAD_TIMEOUT = "Invalid timeout, try again : "
+WRITTEN = "Opening vexa.sys\nWriting...\nOK\nClosing vexa.sys\n"
+INPUT_ENDED = "\nInput ended, \"vexa.sys\" was not changed.\n"
+HELP = "\nSet's some values in \"vexa.sys\".\n\n"
+
+
+def block(timeout, start=None, end=None):
+    """The 16 bytes the tool must write; start and end given: frame on."""
+    on = start is not None
+    return struct.pack("<HBII5x", timeout, 1 if on else 0, start or 0, end or 0)
+
+
+def hms(h, m, s):
+    return h * 3600 + m * 60 + s
+
+
+def frame_off(timeout):
+    return ASK_FRAME + "; Timeframe=0\n" + ASK_TIMEOUT + f"; Timer={timeout}\n" + WRITTEN
+
+
+def frame_on(start, end, timeout, retries=""):
+    return (ASK_FRAME + "; Timeframe=1\n"
+            + ASK_START + f"; Time={start:X}\n" + ASK_END + f"; Time={end:X}\n" + retries
+            + ASK_TIMEOUT + f"; Timer={timeout}\n" + WRITTEN)
+
+
+def pattern(size, seed=7):
+    return bytes((i * 31 + seed) & 0xFF for i in range(size))
+
+
+def patched(original, new_block):
+    """What a file must hold after the block went in at 496."""
+    head = original[:496].ljust(496, b"\0")
+    return head + new_block + original[512:]
+
+
+class ErrorLine:
+    """The system error line for a code, as the platform words it."""
+
+    def __init__(self, posix_code, windows_code):
+        self.posix_code = posix_code
+        self.windows_code = windows_code
+
+    def pattern(self):
+        if WINDOWS:
+            # Wine's texts are its own: any text, which may end in its own line break.
+            return rf"Error code 0x{self.windows_code:x}: [^\n]*\S[^\n]*\n\n?"
+        return re.escape(f"Error code 0x{self.posix_code:x}: {os.strerror(self.posix_code)}\n")
+
+
+def expected_pattern(*pieces):
+    return "".join(p.pattern() if isinstance(p, ErrorLine) else re.escape(p) for p in pieces)
+
+
+def normalise(raw):
+    """Console text with the platform's line ends made plain."""
+    return re.sub(r"\r+\n", "\n", raw.decode("latin-1"))
+
+
+def command(args):
+    return LAUNCHER + [PROGRAM] + list(args)
+
+
+def unprivileged(cmd):
+    """As root, permission bits do not count: run as nobody instead."""
+    if os.geteuid() != 0:
+        return cmd
+    return ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"] + cmd
+
+
+class Scratch:
+    """A fresh folder to run the program in, removed afterwards."""
+
+    def __enter__(self):
+        self.holder = tempfile.TemporaryDirectory(prefix="vexaset-e2e-")
+        self.path = self.holder.name
+        os.chmod(self.path, 0o755)
+        self.target = os.path.join(self.path, "vexa.sys")
+        return self
+
+    def __exit__(self, *exc):
+        if os.path.isdir(self.target) and not os.path.islink(self.target):
+            os.rmdir(self.target)
+        self.holder.cleanup()
+
+    def write(self, content):
+        with open(self.target, "wb") as f:
+            f.write(content)
+
+    def read(self):
+        with open(self.target, "rb") as f:
+            return f.read()
+
+    def run(self, stdin=b"", args=(), as_nobody=False, data_limit=None):
+        cmd = command(args)
+        if as_nobody:
+            cmd = unprivileged(cmd)
+        limit = None
+        if data_limit is not None:
+            import resource
+            limit = lambda: resource.setrlimit(resource.RLIMIT_DATA, (data_limit, data_limit))
+        done = subprocess.run(cmd, input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              cwd=self.path, timeout=TIMEOUT, preexec_fn=limit)
+        return done.returncode, normalise(done.stdout), done.stderr
+
+
+class Case(unittest.TestCase):
+    maxDiff = None
+
+    def dialogue(self, scratch, stdin, args=(), as_nobody=False, data_limit=None):
+        """Runs the program; checks status 0, silence on standard error and
+        the banner; returns the console text after the banner."""
+        status, out, err = scratch.run(stdin, args, as_nobody, data_limit)
+        self.assertEqual(status, 0, out)
+        self.assertEqual(err, b"")
+        banner, _, rest = out.partition("\n")
+        address, _, rest = rest.partition("\n")
+        self.assertRegex(banner, r"^vexaset \d+\.\d+\.\d+\b.*\"vexa\.sys\"")
+        self.assertRegex(address, r"^https://\S+$")
+        return rest
+
+
+class CommandLine(Case):
+    def test_help_switch_prints_help_and_asks_nothing(self):
+        for args in (["/?"], ["-?"], ["/?x"], ["-?help"], ["abc", "-?"], ["-?", "/h"]):
+            with self.subTest(args=args), Scratch() as s:
+                s.write(pattern(600))
+                self.assertEqual(self.dialogue(s, b"y\n01:00:00\n02:00:00\n5\n", args), HELP)
+                self.assertEqual(s.read(), pattern(600))
+
+    def test_other_arguments_are_ignored(self):
+        for args in (["?"], ["/h"], ["-help"], ["/"], ["-"], [""], ["x", "y z"]):
+            with self.subTest(args=args), Scratch() as s:
+                s.write(pattern(600))
+                self.assertEqual(self.dialogue(s, b"\n5\n", args), frame_off(5))
+                self.assertEqual(s.read(), patched(pattern(600), block(5)))
+
+
+class Dialogue(Case):
+    ROWS = [
+        # name, standard input, console text after the banner, block written
+        ("enter alone keeps the frame off", b"\n5\n", frame_off(5), block(5)),
+        ("frame from one to two", b"y\n01:00:00\n02:00:00\n30\n",
+         frame_on(3600, 7200, 30), block(30, 3600, 7200)),
+        ("upper case Y", b"Y\n00:00:00\n23:59:59\n0\n",
+         frame_on(0, hms(23, 59, 59), 0), block(0, 0, hms(23, 59, 59))),
+        ("rest of the answer line is dropped", b"yes please\n00:02:05\n01:00:00\n7\n",
+         frame_on(125, 3600, 7), block(7, 125, 3600)),
+        ("n is off", b"n\n1\n", frame_off(1), block(1)),
+        ("N is off", b"N\n1\n", frame_off(1), block(1)),
+        ("x is off", b"x\n1\n", frame_off(1), block(1)),
+        ("a leading blank is the answer", b" y\n1\n", frame_off(1), block(1)),
+        ("both times on one line", b"y\n01:00:00 02:00:00\n9\n",
+         frame_on(3600, 7200, 9), block(9, 3600, 7200)),
+        ("partial entries", b"y\n7\n7:30\n1\n",
+         frame_on(hms(7, 0, 0), hms(7, 30, 0), 1), block(1, hms(7, 0, 0), hms(7, 30, 0))),
+        ("timeout stored whole", b"\n300\n", frame_off(300), block(300)),
+        ("largest timeout", b"\n65535\n", frame_off(65535), block(65535)),
+        ("timeout of line-end bytes", b"\n2573\n", frame_off(2573), block(2573)),
+    ]
+
+    def test_rows(self):
+        for name, stdin, output, new_block in self.ROWS:
+            with self.subTest(name), Scratch() as s:
+                s.write(pattern(600))
+                self.assertEqual(self.dialogue(s, stdin), output)
+                self.assertEqual(s.read(), patched(pattern(600), new_block))
+
+    def test_times_out_of_range_are_asked_again(self):
+        for entry in (b"24:00:00", b"12:60:00", b"12:00:60", b"junk", b"-1:00:00"):
+            with self.subTest(entry=entry), Scratch() as s:
+                s.write(pattern(600))
+                out = self.dialogue(s, b"y\n" + entry + b"\n01:00:00\n02:00:00\n3\n")
+                expected = (ASK_FRAME + "; Timeframe=1\n" + ASK_START + BAD_TIME + "; Time=E10\n"
+                            + ASK_END + "; Time=1C20\n" + ASK_TIMEOUT + "; Timer=3\n" + WRITTEN)
+                self.assertEqual(out, expected)
+                self.assertEqual(s.read(), patched(pattern(600), block(3, 3600, 7200)))
+
+    def test_fields_are_kept_across_attempts(self):
+        with Scratch() as s:
+            s.write(pattern(600))
+            out = self.dialogue(s, b"y\n12:75:00\n13\n13:15:00\n14\n2\n")
+            expected = (ASK_FRAME + "; Timeframe=1\n" + ASK_START + BAD_TIME + BAD_TIME
+                        + f"; Time={hms(13, 15, 0):X}\n" + ASK_END + f"; Time={hms(14, 0, 0):X}\n"
+                        + ASK_TIMEOUT + "; Timer=2\n" + WRITTEN)
+            self.assertEqual(out, expected)
+            self.assertEqual(s.read(), patched(pattern(600), block(2, hms(13, 15, 0), hms(14, 0, 0))))
+
+    def test_start_must_lie_before_end(self):
+        for start, end in ((hms(1, 0, 0), hms(1, 0, 0)), (hms(22, 0, 0), hms(6, 0, 0))):
+            with self.subTest(start=start, end=end), Scratch() as s:
+                s.write(pattern(600))
+                entry = lambda t: f"{t // 3600:02}:{t // 60 % 60:02}:{t % 60:02}\n"
+                stdin = ("y\n" + entry(start) + entry(end) + "00:00:01\n00:00:02\n4\n").encode()
+                expected = (ASK_FRAME + "; Timeframe=1\n"
+                            + ASK_START + f"; Time={start:X}\n" + ASK_END + f"; Time={end:X}\n"
+                            + f"Time invalid, starting time ({start}) must be less than the"
+                            + f" ending time ({end})...\n"
+                            + ASK_START + "; Time=1\n" + ASK_END + "; Time=2\n"
+                            + ASK_TIMEOUT + "; Timer=4\n" + WRITTEN)
+                self.assertEqual(self.dialogue(s, stdin), expected)
+                self.assertEqual(s.read(), patched(pattern(600), block(4, 1, 2)))
+
+    def test_timeouts_outside_sixteen_bits_are_asked_again(self):
+        for entry in (b"65536", b"4294967296", b"99999999999999999999", b"-1", b"abc"):
+            with self.subTest(entry=entry), Scratch() as s:
+                s.write(pattern(600))
+                out = self.dialogue(s, b"\n" + entry + b"\n8\n")
+                expected = (ASK_FRAME + "; Timeframe=0\n" + ASK_TIMEOUT + BAD_TIMEOUT
+                            + "; Timer=8\n" + WRITTEN)
+                self.assertEqual(out, expected)
+                self.assertEqual(s.read(), patched(pattern(600), block(8)))
+
+
+class TargetFile(Case):
+    def test_only_the_block_changes_whatever_the_size(self):
+        for size in (0, 100, 496, 500, 512, 4096):
+            with self.subTest(size=size), Scratch() as s:
+                s.write(pattern(size))
+                self.assertEqual(self.dialogue(s, b"y\n01:00:00\n02:00:00\n30\n"),
+                                 frame_on(3600, 7200, 30))
+                after = s.read()
+                self.assertEqual(after, patched(pattern(size), block(30, 3600, 7200)))
+                self.assertEqual(len(after), max(size, 512))
+
+    def test_large_sparse_file_keeps_its_size(self):
+        size = 16 << 30
+        with Scratch() as s:
+            with open(s.target, "wb") as f:
+                f.write(pattern(4096))
+                f.truncate(size)
+                f.seek(size - 4096)
+                f.write(pattern(4096, seed=3))
+            self.assertEqual(self.dialogue(s, b"\n5\n"), frame_off(5))
+            self.assertEqual(os.path.getsize(s.target), size)
+            with open(s.target, "rb") as f:
+                self.assertEqual(f.read(4096), patched(pattern(4096), block(5)))
+                f.seek(size - 4096)
+                self.assertEqual(f.read(), pattern(4096, seed=3))
+
+
+class Faults(Case):
+    OPEN_FAILED = "Opening vexa.sys\nError opening \"vexa.sys\" for read/write.\n"
+
+    def check_fault(self, scratch, *expected, as_nobody=False):
+        out = self.dialogue(scratch, b"\n5\n", as_nobody=as_nobody)
+        prefix = ASK_FRAME + "; Timeframe=0\n" + ASK_TIMEOUT + "; Timer=5\n"
+        self.assertRegex(out, "^" + expected_pattern(prefix, *expected) + r"\Z")
+
+    def test_missing_file_is_not_created(self):
+        with Scratch() as s:
+            self.check_fault(s, self.OPEN_FAILED, ErrorLine(errno.ENOENT, 0x2))
+            self.assertFalse(os.path.lexists(s.target))
+
+    def test_read_only_file_is_left_alone(self):
+        with Scratch() as s:
+            s.write(pattern(600))
+            os.chmod(s.target, 0o444)
+            self.check_fault(s, self.OPEN_FAILED, ErrorLine(errno.EACCES, 0x5), as_nobody=True)
+            self.assertEqual(s.read(), pattern(600))
+
+    def test_folder_cannot_be_opened(self):
+        with Scratch() as s:
+            os.mkdir(s.target)
+            self.check_fault(s, self.OPEN_FAILED, ErrorLine(errno.EISDIR, 0x5))
+
+    def test_fifo_cannot_be_positioned(self):
+        with Scratch() as s:
+            os.mkfifo(s.target)
+            self.check_fault(s, "Opening vexa.sys\nError seeking to 496 in \"vexa.sys\".\n",
+                             ErrorLine(errno.ESPIPE, 0x1), "Closing vexa.sys\n")
+            self.assertTrue(stat.S_ISFIFO(os.lstat(s.target).st_mode))
+
+    def test_full_device_is_no_success(self):
+        with Scratch() as s:
+            os.symlink("/dev/full", s.target)
+            self.check_fault(s, "Opening vexa.sys\nWriting...\nError writing to \"vexa.sys\".\n",
+                             ErrorLine(errno.ENOSPC, 0x70), "Closing vexa.sys\n")
+
+
+class EndOfInput(Case):
+    ROWS = [
+        (b"", ASK_FRAME),
+        (b"\n", ASK_FRAME + "; Timeframe=0\n" + ASK_TIMEOUT),
+        (b"\n  \n", ASK_FRAME + "; Timeframe=0\n" + ASK_TIMEOUT),
+        (b"\nabc\n", ASK_FRAME + "; Timeframe=0\n" + ASK_TIMEOUT + BAD_TIMEOUT),
+        (b"y", ASK_FRAME + "; Timeframe=1\n" + ASK_START),
+        (b"y\n01:00:00\n", ASK_FRAME + "; Timeframe=1\n" + ASK_START + "; Time=E10\n" + ASK_END),
+        (b"y\n01:00:00\n25:00:00\n",
+         ASK_FRAME + "; Timeframe=1\n" + ASK_START + "; Time=E10\n" + ASK_END + BAD_TIME),
+        (b"y\n01:00:00\n02:00:00\n",
+         ASK_FRAME + "; Timeframe=1\n" + ASK_START + "; Time=E10\n" + ASK_END + "; Time=1C20\n"
+         + ASK_TIMEOUT),
+    ]
+
+    def test_file_is_not_touched(self):
+        for stdin, asked in self.ROWS:
+            with self.subTest(stdin=stdin), Scratch() as s:
+                s.write(pattern(600))
+                self.assertEqual(self.dialogue(s, stdin), asked + INPUT_ENDED)
+                self.assertEqual(s.read(), pattern(600))
+
+
+class LongInput(Case):
+    """Megabytes on one line, at each question, in bounded memory: where the
+    build allows it, the program may not grow its data past DATA_LIMIT."""
+    SIZE = 8 << 20
+
+    def test_long_lines(self):
+        digits, blanks, junk = b"9" * self.SIZE, b" " * self.SIZE, b"x" * self.SIZE
+        rows = [
+            ("junk answer to the frame", b"y" + junk + b"\n" + b"1\n2\n3\n",
+             frame_on(3600, 7200, 3), block(3, 3600, 7200)),
+            ("digits as a time", b"y\n" + digits + b"\n1\n2\n3\n",
+             frame_on(3600, 7200, 3).replace(ASK_START, ASK_START + BAD_TIME, 1),
+             block(3, 3600, 7200)),
+            ("blanks before a time", b"y\n" + blanks + b"1\n2\n3\n",
+             frame_on(3600, 7200, 3), block(3, 3600, 7200)),
+            ("junk as the end time", b"y\n1\n" + junk + b"\n2\n3\n",
+             frame_on(3600, 7200, 3).replace(ASK_END, ASK_END + BAD_TIME, 1),
+             block(3, 3600, 7200)),
+            ("digits as the timeout", b"\n" + digits + b"\n3\n",
+             frame_off(3).replace(ASK_TIMEOUT, ASK_TIMEOUT + BAD_TIMEOUT, 1), block(3)),
+            ("blanks before the timeout", b"\n" + blanks + b"3\n", frame_off(3), block(3)),
+            ("junk as the timeout", b"\n" + junk + b"\n3\n",
+             frame_off(3).replace(ASK_TIMEOUT, ASK_TIMEOUT + BAD_TIMEOUT, 1), block(3)),
+        ]
+        for name, stdin, output, new_block in rows:
+            with self.subTest(name), Scratch() as s:
+                s.write(pattern(600))
+                self.assertEqual(self.dialogue(s, stdin, data_limit=DATA_LIMIT), output)
+                self.assertEqual(s.read(), patched(pattern(600), new_block))
+
+
+class Prompts(Case):
+    """Each answer is typed only once its prompt has arrived."""
+    STEPS = [
+        (ASK_FRAME, b"y\n"),
+        (ASK_START, b"01:00:00\n"),
+        (ASK_END, b"02:00:00\n"),
+        (ASK_TIMEOUT, b"30\n"),
+    ]
+
+    def converse(self, scratch, to_program, from_program, process):
+        seen = ""
+        for prompt, answer in self.STEPS:
+            deadline = time.monotonic() + TIMEOUT
+            while not normalise(seen.encode("latin-1")).endswith(prompt):
+                left = deadline - time.monotonic()
+                self.assertGreater(left, 0, f"prompt {prompt!r} never arrived: {seen!r}")
+                ready, _, _ = select.select([from_program], [], [], left)
+                if ready:
+                    chunk = os.read(from_program, 4096)
+                    self.assertTrue(chunk, f"output ended before {prompt!r}: {seen!r}")
+                    seen += chunk.decode("latin-1")
+            os.write(to_program, answer)
+        self.assertEqual(process.wait(timeout=TIMEOUT), 0)
+        self.assertEqual(scratch.read(), patched(pattern(600), block(30, 3600, 7200)))
+
+    def test_over_a_pipe(self):
+        with Scratch() as s:
+            s.write(pattern(600))
+            process = subprocess.Popen(command([]), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                       cwd=s.path)
+            try:
+                self.converse(s, process.stdin.fileno(), process.stdout.fileno(), process)
+            finally:
+                process.kill()
+                process.wait()
+                process.stdin.close()
+                process.stdout.close()
+
+    def test_on_a_terminal(self):
+        import pty
+        with Scratch() as s:
+            s.write(pattern(600))
+            controller, terminal = pty.openpty()
+            process = subprocess.Popen(command([]), stdin=terminal, stdout=terminal,
+                                       stderr=subprocess.DEVNULL, cwd=s.path)
+            os.close(terminal)
+            try:
+                self.converse(s, controller, controller, process)
+            finally:
+                process.kill()
+                process.wait()
+                os.close(controller)
+
+
+def main():
+    global PROGRAM, LAUNCHER, WINDOWS, DATA_LIMIT
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--launcher", default="")
+    parser.add_argument("--windows", action="store_true")
+    parser.add_argument("--data-limit-mib", type=int,
+                        help="cap the program's data segment in the long-input rows")
+    options, rest = parser.parse_known_args()
+    PROGRAM = os.path.abspath(options.program)
+    LAUNCHER = shlex.split(options.launcher)
+    WINDOWS = options.windows
+    if options.data_limit_mib:
+        DATA_LIMIT = options.data_limit_mib << 20
+    unittest.main(argv=[sys.argv[0], "-v"] + rest)
+
+
+if __name__ == "__main__":
+    main()
