@@ -5,8 +5,7 @@
 set -euo pipefail
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
 
-cmake --preset native -S "$source_dir" >/dev/null
-cmake --build --preset native -j "$(nproc)" >/dev/null
+(cd "$source_dir" && cmake --preset native >/dev/null && cmake --build --preset native -j "$(nproc)" >/dev/null)
 program="$source_dir/build/native/vexaset"
 
 if [ -e vexa.sys ]; then
