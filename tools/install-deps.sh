@@ -3,7 +3,10 @@
 # those that are missing. Runs apt-get as root, through sudo when needed.
 set -euo pipefail
 
-packages=(cmake g++ libgtest-dev googletest python3 util-linux)
+packages=(
+    cmake g++ libgtest-dev googletest python3 util-linux   # native build and tests
+    g++-mingw-w64-i686-posix wine wine32:i386               # Windows build, run under Wine
+)
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
@@ -15,6 +18,7 @@ done
 
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
+    dpkg --print-foreign-architectures | grep -qx i386 || as_root dpkg --add-architecture i386
     as_root apt-get update -qq
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 fi

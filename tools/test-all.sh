@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 
 bash tools/install-deps.sh
 
-for preset in native; do
+for preset in native win32; do
     echo "== $preset"
     cmake --preset "$preset"
     cmake --build --preset "$preset" -j "$(nproc)"

@@ -92,6 +92,13 @@ def normalise(raw):
     return re.sub(r"\r+\n", "\n", raw.decode("latin-1"))
 
 
+def screen_text(raw):
+    """What a terminal shows of raw output: a Windows console on a terminal
+    draws with cursor controls, and moves right over a blank."""
+    text = re.sub(r"\x1b\[(\d*)C", lambda m: " " * int(m.group(1) or 1), raw.decode("latin-1"))
+    return normalise(re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", text).encode("latin-1"))
+
+
 def command(args):
     return LAUNCHER + [PROGRAM] + list(args)
 
@@ -192,6 +199,7 @@ class Dialogue(Case):
         ("timeout stored whole", b"\n300\n", frame_off(300), block(300)),
         ("largest timeout", b"\n65535\n", frame_off(65535), block(65535)),
         ("timeout of line-end bytes", b"\n2573\n", frame_off(2573), block(2573)),
+        ("timeout of an end-of-file byte", b"\n26\n", frame_off(26), block(26)),
     ]
 
     def test_rows(self):
@@ -376,19 +384,19 @@ class Prompts(Case):
         (ASK_TIMEOUT, b"30\n"),
     ]
 
-    def converse(self, scratch, to_program, from_program, process):
-        seen = ""
+    def converse(self, scratch, to_program, from_program, process, enter=b"\n"):
+        seen = b""
         for prompt, answer in self.STEPS:
             deadline = time.monotonic() + TIMEOUT
-            while not normalise(seen.encode("latin-1")).endswith(prompt):
+            while not screen_text(seen).endswith(prompt):
                 left = deadline - time.monotonic()
                 self.assertGreater(left, 0, f"prompt {prompt!r} never arrived: {seen!r}")
                 ready, _, _ = select.select([from_program], [], [], left)
                 if ready:
                     chunk = os.read(from_program, 4096)
                     self.assertTrue(chunk, f"output ended before {prompt!r}: {seen!r}")
-                    seen += chunk.decode("latin-1")
-            os.write(to_program, answer)
+                    seen += chunk
+            os.write(to_program, answer.replace(b"\n", enter))
         self.assertEqual(process.wait(timeout=TIMEOUT), 0)
         self.assertEqual(scratch.read(), patched(pattern(600), block(30, 3600, 7200)))
 
@@ -410,11 +418,17 @@ class Prompts(Case):
         with Scratch() as s:
             s.write(pattern(600))
             controller, terminal = pty.openpty()
+            if WINDOWS:
+                # The Windows console reads the keys themselves: its Enter
+                # is the carriage return, untranslated.
+                import tty
+                tty.setraw(terminal)
             process = subprocess.Popen(command([]), stdin=terminal, stdout=terminal,
                                        stderr=subprocess.DEVNULL, cwd=s.path)
             os.close(terminal)
             try:
-                self.converse(s, controller, controller, process)
+                # A terminal's Enter key sends a carriage return.
+                self.converse(s, controller, controller, process, enter=b"\r")
             finally:
                 process.kill()
                 process.wait()

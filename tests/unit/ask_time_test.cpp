@@ -25,7 +25,7 @@ struct time_row {
 
 void check(const time_row& r)
 {
-    const unique_file in = input_stream(r.input);
+    const input_stream in(r.input);
     ASSERT_TRUE(in);
     testing::internal::CaptureStdout();
     const auto seconds = ask_time(in.get());
@@ -93,7 +93,7 @@ TEST(AskTime, EndOfInputGivesNoTime)
 
 TEST(AskTime, EchoesTheAcceptedTimeInUpperCaseHex)
 {
-    const unique_file in = input_stream("01:00:00\n");
+    const input_stream in("01:00:00\n");
     ASSERT_TRUE(in);
     testing::internal::CaptureStdout();
     ask_time(in.get());

@@ -29,7 +29,7 @@ TEST(AskTimeout, WholeSixteenBitRangeAndNothingElse)
         {"x\n", std::nullopt, retry},
     };
     for (const row& r : rows) {
-        const unique_file in = input_stream(r.input);
+        const input_stream in(r.input);
         ASSERT_TRUE(in);
         testing::internal::CaptureStdout();
         const auto timeout = ask_timeout(in.get());

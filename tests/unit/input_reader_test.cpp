@@ -31,7 +31,7 @@ TEST(ReadNumber, DigitsOnlySaturatingAndLeavingTheRest)
         {" \n\n ", scan_result::input_ended, 77, ""},
     };
     for (const row& r : rows) {
-        const unique_file in = input_stream(r.input);
+        const input_stream in(r.input);
         ASSERT_TRUE(in);
         std::uint32_t value = 77;
         EXPECT_EQ(read_number(in.get(), value), r.result) << r.input.substr(0, 20);
@@ -42,7 +42,7 @@ TEST(ReadNumber, DigitsOnlySaturatingAndLeavingTheRest)
 
 TEST(InputReader, SkipCharAndDiscardLine)
 {
-    const unique_file in = input_stream(":x rest of line\nnext");
+    const input_stream in(":x rest of line\nnext");
     ASSERT_TRUE(in);
     EXPECT_TRUE(skip_char(in.get(), ':'));
     EXPECT_FALSE(skip_char(in.get(), ':'));
