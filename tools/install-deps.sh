@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     cmake g++ libgtest-dev googletest python3 util-linux   # native build and tests
     g++-mingw-w64-i686-posix wine wine32:i386               # Windows build, run under Wine
+    clang libclang-rt-14-dev                                # sanitizers and the fuzzer
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

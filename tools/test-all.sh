@@ -5,7 +5,8 @@ cd "$(dirname "$0")/.."
 
 bash tools/install-deps.sh
 
-for preset in native win32; do
+# fuzz runs the fuzzer for a bounded time from the committed seeds.
+for preset in native win32 asan fuzz; do
     echo "== $preset"
     cmake --preset "$preset"
     cmake --build --preset "$preset" -j "$(nproc)"
