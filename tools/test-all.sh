@@ -10,5 +10,10 @@ for preset in native win32 asan fuzz; do
     echo "== $preset"
     cmake --preset "$preset"
     cmake --build --preset "$preset" -j "$(nproc)"
-    ctest --preset "$preset" -j "$(nproc)"
+    if [ "$preset" = fuzz ]; then
+        # Its summary and any reproducer stay in the log; its progress lines go.
+        ctest --preset fuzz -V | grep -v -E '^[0-9]+: #[0-9]+[[:space:]]'
+    else
+        ctest --preset "$preset" -j "$(nproc)"
+    fi
 done

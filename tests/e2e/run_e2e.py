@@ -9,11 +9,13 @@ and checks its console text, its exit status and every byte of "vexa.sys".
 """
 
 import argparse
+import atexit
 import errno
 import os
 import re
 import select
 import shlex
+import shutil
 import stat
 import struct
 import subprocess
@@ -27,6 +29,7 @@ LAUNCHER = []
 WINDOWS = False
 TIMEOUT = 60
 DATA_LIMIT = None
+SHARED_COMMAND = None
 
 ASK_FRAME = "Enable timeframe (y/n) [n]: "
 ASK_START = "\nEnter start time (hh:mm:ss) : "
@@ -103,11 +106,28 @@ def command(args):
     return LAUNCHER + [PROGRAM] + list(args)
 
 
-def unprivileged(cmd):
-    """As root, permission bits do not count: run as nobody instead."""
+def shared_command():
+    """The program and launcher, copied once to a folder open to every user."""
+    global SHARED_COMMAND
+    if SHARED_COMMAND is None:
+        folder = tempfile.mkdtemp(prefix="vexaset-e2e-shared-")
+        os.chmod(folder, 0o755)
+        atexit.register(shutil.rmtree, folder, True)
+        launcher = list(LAUNCHER)
+        if launcher and os.path.isfile(launcher[0]):
+            launcher[0] = shutil.copy2(launcher[0], folder)
+        SHARED_COMMAND = launcher + [shutil.copy2(PROGRAM, folder)]
+    return SHARED_COMMAND
+
+
+def unprivileged(args):
+    """The command for args as a user whose permission bits count: as root,
+    nobody, running copies, since the build may lie in a folder closed to
+    other users."""
     if os.geteuid() != 0:
-        return cmd
-    return ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"] + cmd
+        return command(args)
+    return (["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"]
+            + shared_command() + list(args))
 
 
 class Scratch:
@@ -134,9 +154,7 @@ class Scratch:
             return f.read()
 
     def run(self, stdin=b"", args=(), as_nobody=False, data_limit=None):
-        cmd = command(args)
-        if as_nobody:
-            cmd = unprivileged(cmd)
+        cmd = unprivileged(args) if as_nobody else command(args)
         limit = None
         if data_limit is not None:
             import resource
