@@ -7,6 +7,7 @@ packages=(
     cmake g++ libgtest-dev googletest python3 util-linux   # native build and tests
     g++-mingw-w64-i686-posix wine wine32:i386               # Windows build, run under Wine
     clang libclang-rt-14-dev                                # sanitizers and the fuzzer
+    dpkg-dev groff-base mandoc                              # packages and the manual page
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
