@@ -52,6 +52,11 @@ def hms(h, m, s):
     return h * 3600 + m * 60 + s
 
 
+def clock(seconds):
+    """A time of day as the user types it, hh:mm:ss and Enter."""
+    return f"{seconds // 3600:02}:{seconds // 60 % 60:02}:{seconds % 60:02}\n"
+
+
 def frame_off(timeout):
     return ASK_FRAME + "; Timeframe=0\n" + ASK_TIMEOUT + f"; Timer={timeout}\n" + WRITTEN
 
@@ -251,8 +256,7 @@ class Dialogue(Case):
         for start, end in ((hms(1, 0, 0), hms(1, 0, 0)), (hms(22, 0, 0), hms(6, 0, 0))):
             with self.subTest(start=start, end=end), Scratch() as s:
                 s.write(pattern(600))
-                entry = lambda t: f"{t // 3600:02}:{t // 60 % 60:02}:{t % 60:02}\n"
-                stdin = ("y\n" + entry(start) + entry(end) + "00:00:01\n00:00:02\n4\n").encode()
+                stdin = ("y\n" + clock(start) + clock(end) + "00:00:01\n00:00:02\n4\n").encode()
                 expected = (ASK_FRAME + "; Timeframe=1\n"
                             + ASK_START + f"; Time={start:X}\n" + ASK_END + f"; Time={end:X}\n"
                             + f"Time invalid, starting time ({start}) must be less than the"
