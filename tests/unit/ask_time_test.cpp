@@ -59,6 +59,8 @@ TEST(AskTime, PartialEntriesKeepTheOtherFields)
         {"12:75:00\n13\n13:15:00\n", 13 * 3600 + 15 * 60, 2, "\n"},
         {"1:2:99\n3\n4:0:0\n", 4 * 3600, 2, "\n"},
         {"1:2:99\n3:4\n", std::nullopt, 2, ""},
+        // An entry that is not a number at all changes no field.
+        {"1:2:99\nabc\n3\n4:0:0\n", 4 * 3600, 3, "\n"},
     };
     for (const time_row& r : rows)
         check(r);
