@@ -57,14 +57,18 @@ def clock(seconds):
     return f"{seconds // 3600:02}:{seconds // 60 % 60:02}:{seconds % 60:02}\n"
 
 
-def frame_off(timeout):
-    return ASK_FRAME + "; Timeframe=0\n" + ASK_TIMEOUT + f"; Timer={timeout}\n" + WRITTEN
+# The console text of a whole run; at_* are the retry messages printed
+# after that question's prompt, before its answer was accepted.
+def frame_off(timeout, at_timeout=""):
+    return (ASK_FRAME + "; Timeframe=0\n"
+            + ASK_TIMEOUT + at_timeout + f"; Timer={timeout}\n" + WRITTEN)
 
 
-def frame_on(start, end, timeout, retries=""):
+def frame_on(start, end, timeout, at_start="", at_end="", at_timeout=""):
     return (ASK_FRAME + "; Timeframe=1\n"
-            + ASK_START + f"; Time={start:X}\n" + ASK_END + f"; Time={end:X}\n" + retries
-            + ASK_TIMEOUT + f"; Timer={timeout}\n" + WRITTEN)
+            + ASK_START + at_start + f"; Time={start:X}\n"
+            + ASK_END + at_end + f"; Time={end:X}\n"
+            + ASK_TIMEOUT + at_timeout + f"; Timer={timeout}\n" + WRITTEN)
 
 
 def pattern(size, seed=7):
@@ -237,19 +241,14 @@ class Dialogue(Case):
             with self.subTest(entry=entry), Scratch() as s:
                 s.write(pattern(600))
                 out = self.dialogue(s, b"y\n" + entry + b"\n01:00:00\n02:00:00\n3\n")
-                expected = (ASK_FRAME + "; Timeframe=1\n" + ASK_START + BAD_TIME + "; Time=E10\n"
-                            + ASK_END + "; Time=1C20\n" + ASK_TIMEOUT + "; Timer=3\n" + WRITTEN)
-                self.assertEqual(out, expected)
+                self.assertEqual(out, frame_on(3600, 7200, 3, at_start=BAD_TIME))
                 self.assertEqual(s.read(), patched(pattern(600), block(3, 3600, 7200)))
 
     def test_fields_are_kept_across_attempts(self):
         with Scratch() as s:
             s.write(pattern(600))
             out = self.dialogue(s, b"y\n12:75:00\n13\n13:15:00\n14\n2\n")
-            expected = (ASK_FRAME + "; Timeframe=1\n" + ASK_START + BAD_TIME + BAD_TIME
-                        + f"; Time={hms(13, 15, 0):X}\n" + ASK_END + f"; Time={hms(14, 0, 0):X}\n"
-                        + ASK_TIMEOUT + "; Timer=2\n" + WRITTEN)
-            self.assertEqual(out, expected)
+            self.assertEqual(out, frame_on(hms(13, 15, 0), hms(14, 0, 0), 2, at_start=BAD_TIME * 2))
             self.assertEqual(s.read(), patched(pattern(600), block(2, hms(13, 15, 0), hms(14, 0, 0))))
 
     def test_start_must_lie_before_end(self):
@@ -271,9 +270,7 @@ class Dialogue(Case):
             with self.subTest(entry=entry), Scratch() as s:
                 s.write(pattern(600))
                 out = self.dialogue(s, b"\n" + entry + b"\n8\n")
-                expected = (ASK_FRAME + "; Timeframe=0\n" + ASK_TIMEOUT + BAD_TIMEOUT
-                            + "; Timer=8\n" + WRITTEN)
-                self.assertEqual(out, expected)
+                self.assertEqual(out, frame_off(8, at_timeout=BAD_TIMEOUT))
                 self.assertEqual(s.read(), patched(pattern(600), block(8)))
 
 
@@ -377,18 +374,18 @@ class LongInput(Case):
             ("junk answer to the frame", b"y" + junk + b"\n" + b"1\n2\n3\n",
              frame_on(3600, 7200, 3), block(3, 3600, 7200)),
             ("digits as a time", b"y\n" + digits + b"\n1\n2\n3\n",
-             frame_on(3600, 7200, 3).replace(ASK_START, ASK_START + BAD_TIME, 1),
+             frame_on(3600, 7200, 3, at_start=BAD_TIME),
              block(3, 3600, 7200)),
             ("blanks before a time", b"y\n" + blanks + b"1\n2\n3\n",
              frame_on(3600, 7200, 3), block(3, 3600, 7200)),
             ("junk as the end time", b"y\n1\n" + junk + b"\n2\n3\n",
-             frame_on(3600, 7200, 3).replace(ASK_END, ASK_END + BAD_TIME, 1),
+             frame_on(3600, 7200, 3, at_end=BAD_TIME),
              block(3, 3600, 7200)),
             ("digits as the timeout", b"\n" + digits + b"\n3\n",
-             frame_off(3).replace(ASK_TIMEOUT, ASK_TIMEOUT + BAD_TIMEOUT, 1), block(3)),
+             frame_off(3, at_timeout=BAD_TIMEOUT), block(3)),
             ("blanks before the timeout", b"\n" + blanks + b"3\n", frame_off(3), block(3)),
             ("junk as the timeout", b"\n" + junk + b"\n3\n",
-             frame_off(3).replace(ASK_TIMEOUT, ASK_TIMEOUT + BAD_TIMEOUT, 1), block(3)),
+             frame_off(3, at_timeout=BAD_TIMEOUT), block(3)),
         ]
         for name, stdin, output, new_block in rows:
             with self.subTest(name), Scratch() as s:
