@@ -149,10 +149,8 @@ unsigned long last_echo(const std::string& output, const char* label, int base)
 // The start and end that the dialogue accepted: the last two time echoes.
 void accepted_times(const std::string& output, unsigned long& start, unsigned long& end)
 {
-    const auto end_at = output.rfind("; Time=");
-    check(end_at != std::string::npos && end_at > 0, "time echoes are missing", output);
-    end = std::strtoul(output.c_str() + end_at + 7, nullptr, 16);
-    start = last_echo(output.substr(0, end_at), "; Time=", 16);
+    end = last_echo(output, "; Time=", 16);
+    start = last_echo(output.substr(0, output.rfind("; Time=")), "; Time=", 16);
 }
 
 void check_block(const std::string& output, const settings_block& block)
