@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Times a full scripted run of vexaset (answers piped in, the time frame on)
-# against the floor (a bare open, pwrite, close), against the shell way
-# (printf piped into dd), and on a 512-byte file against a 16 GiB sparse one.
+# against the floor (a bare open, pwrite, fsync, close), against the shell way
+# (printf piped into dd with conv=fsync), and on a 512-byte file against a
+# 16 GiB sparse one; and the floor against itself without its sync, which is
+# what the sync costs.
 # Prints the median times, the median of the paired ratios and each one's
 # peak resident memory.       bash bench/run.sh [ROUNDS]
 set -euo pipefail
@@ -19,7 +21,7 @@ head -c 512 /dev/zero > "$work/small/vexa.sys"
 truncate -s 16G "$work/sparse/vexa.sys"
 printf 'y\n01:00:00\n02:00:00\n30\n' > "$work/answers"
 dd_way="printf '\\036\\000\\001\\020\\016\\000\\000\\040\\034\\000\\000\\000\\000\\000\\000\\000' \
-| dd of=vexa.sys bs=16 seek=496 oflag=seek_bytes conv=notrunc status=none"
+| dd of=vexa.sys bs=16 seek=496 oflag=seek_bytes conv=notrunc,fsync status=none"
 
 compare() { # label, then the arguments of pairs after ROUNDS
     local label=$1
@@ -34,6 +36,8 @@ compare "vexaset / floor" \
     "$work/small" "$work/answers" "$program" :: "$work/small" - "$work/floor"
 compare "vexaset / printf | dd" \
     "$work/small" "$work/answers" "$program" :: "$work/small" - /bin/sh -c "$dd_way"
+compare "floor / floor without sync" \
+    "$work/small" - "$work/floor" :: "$work/small" - "$work/floor" nosync
 compare "vexaset 16 GiB sparse / 512 B" \
     "$work/sparse" "$work/answers" "$program" :: "$work/small" "$work/answers" "$program"
 cmp <(od -A n -t x1 -j 496 -N 16 "$work/small/vexa.sys") \

@@ -11,18 +11,20 @@ void report_input_ended()
     std::printf("\nInput ended, \"%s\" was not changed.\n", TARGET_FILE_NAME);
 }
 
-// One character answers: Enter alone keeps the default (off), 'y' or 'Y'
-// turns the frame on, anything else off. The rest of its line is dropped.
+// One character answers, after a byte-order mark that may open the input:
+// Enter alone keeps the default (off), 'y' or 'Y' turns the frame on,
+// anything else off. The rest of its line is dropped.
 std::optional<bool> ask_timeframe_on(std::FILE* in)
 {
     const char default_answer = 'n';
     std::printf("Enable timeframe (y/n) [%c]: ", default_answer);
-    const int answer = read_char(in);
+    const int answer = read_first_char(in);
     if (answer == EOF)
         return std::nullopt;
     if (answer == '\n')
         return default_answer == 'y';
-    discard_line(in);
+    if (!discard_line(in))
+        return std::nullopt;
     return std::toupper(answer) == 'Y';
 }
 
@@ -58,10 +60,10 @@ std::optional<std::uint16_t> ask_timeout(std::FILE* in)
         const scan_result result = read_number(in, timeout);
         if (result == scan_result::input_ended)
             return std::nullopt;
-        if (result == scan_result::not_a_number)
-            discard_line(in);
-        else if (timeout <= TIMEOUT_LIMIT)
+        if (result == scan_result::number && timeout <= TIMEOUT_LIMIT)
             return static_cast<std::uint16_t>(timeout);
+        if (result == scan_result::not_a_number && !discard_line(in))
+            return std::nullopt;
         std::fputs("Invalid timeout, try again : ", stdout);
     }
 }

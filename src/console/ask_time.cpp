@@ -4,8 +4,9 @@
 namespace {
 
 // Reads hours[:minutes[:seconds]] into the fields it gives, stopping at
-// the first character that does not fit. Only the hours decide the
-// result: once they are read, whatever follows merely ends the entry.
+// the first character that does not fit. The hours decide the result:
+// once they are read, whatever follows merely ends the entry, unless a
+// read fails on the way, which ends the input there and then.
 scan_result read_time_entry(std::FILE* in, std::uint32_t& hours,
                             std::uint32_t& minutes, std::uint32_t& seconds)
 {
@@ -13,7 +14,7 @@ scan_result read_time_entry(std::FILE* in, std::uint32_t& hours,
     if (result == scan_result::number && skip_char(in, ':')
         && read_number(in, minutes) == scan_result::number && skip_char(in, ':'))
         read_number(in, seconds);
-    return result;
+    return input_failed(in) ? scan_result::input_ended : result;
 }
 
 } // namespace
@@ -27,10 +28,10 @@ std::optional<std::uint32_t> ask_time(std::FILE* in)
         const scan_result result = read_time_entry(in, hours, minutes, seconds);
         if (result == scan_result::input_ended)
             return std::nullopt;
-        if (result == scan_result::not_a_number)
-            discard_line(in);
-        else if (hours <= 23 && minutes <= 59 && seconds <= 59)
+        if (result == scan_result::number && hours <= 23 && minutes <= 59 && seconds <= 59)
             break;
+        if (result == scan_result::not_a_number && !discard_line(in))
+            return std::nullopt;
         std::fputs("Invalid time, try again : ", stdout);
     }
     const std::uint32_t time_of_day = hours * 3600 + minutes * 60 + seconds;

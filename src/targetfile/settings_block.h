@@ -23,6 +23,7 @@ struct settings_block {
 #pragma pack(pop)
 
 static_assert(sizeof(settings_block) == SETTINGS_SIZE);
+static_assert(SETTINGS_OFFSET % SETTINGS_SIZE == 0, "the block is aligned to its own size");
 static_assert(std::endian::native == std::endian::little,
               "the block is written in host order, which must be little-endian");
 

@@ -1,5 +1,5 @@
 #include "settings_block.h"
-#include "system_error.h"
+#include "platform.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -18,12 +18,13 @@ namespace {
     report_last_error(code);
 }
 
-// The block counts as written only once it has left the stream's buffer:
-// a full disk shows at the flush, and a failed close is not reported.
+// The block counts as written only once it is on stable storage: a full
+// disk shows at the flush, a failing device at the sync. What closing
+// reports afterwards is not looked at.
 bool put_block(std::FILE* file, const settings_block& block)
 {
     return std::fwrite(&block, 1, SETTINGS_SIZE, file) == SETTINGS_SIZE
-        && std::fflush(file) == 0;
+        && std::fflush(file) == 0 && sync_to_storage(file);
 }
 
 } // namespace
@@ -31,11 +32,16 @@ bool put_block(std::FILE* file, const settings_block& block)
 void write_settings(const settings_block& block)
 {
     std::printf("Opening %s\n", TARGET_FILE_NAME);
-    std::FILE* file = std::fopen(TARGET_FILE_NAME, "r+b");
+    std::FILE* file = open_target_file(TARGET_FILE_NAME);
     if (file == nullptr) {
         report_failure("Error opening \"%s\" for read/write.\n", TARGET_FILE_NAME);
         return;
     }
+    // A buffer of one block, and SETTINGS_OFFSET a multiple of its size:
+    // positioning then reads nothing from the file, so the file is only
+    // written and the sync has nothing but the block to carry.
+    char buffer[SETTINGS_SIZE];
+    std::setvbuf(file, buffer, _IOFBF, sizeof buffer);
     if (std::fseek(file, SETTINGS_OFFSET, SEEK_SET) != 0) {
         report_failure("Error seeking to %lu in \"%s\".\n",
                        static_cast<unsigned long>(SETTINGS_OFFSET), TARGET_FILE_NAME);

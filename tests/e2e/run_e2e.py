@@ -40,6 +40,7 @@ BAD_TIMEOUT = "Invalid timeout, try again : "
 WRITTEN = "Opening vexa.sys\nWriting...\nOK\nClosing vexa.sys\n"
 INPUT_ENDED = "\nInput ended, \"vexa.sys\" was not changed.\n"
 HELP = "\nSet's some values in \"vexa.sys\".\n\n"
+BOM = b"\xef\xbb\xbf"
 
 
 def block(timeout, start=None, end=None):
@@ -111,6 +112,12 @@ def screen_text(raw):
     return normalise(re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", text).encode("latin-1"))
 
 
+def without_tool_notes(stderr):
+    """Standard error without what a wrapping tool says of itself."""
+    return b"".join(line for line in stderr.splitlines(keepends=True)
+                    if not line.startswith(b"strace: "))
+
+
 def command(args):
     return LAUNCHER + [PROGRAM] + list(args)
 
@@ -162,24 +169,30 @@ class Scratch:
         with open(self.target, "rb") as f:
             return f.read()
 
-    def run(self, stdin=b"", args=(), as_nobody=False, data_limit=None):
-        cmd = unprivileged(args) if as_nobody else command(args)
+    def run(self, stdin=b"", args=(), as_nobody=False, data_limit=None, wrapper=(),
+            command_line=None):
+        """Runs the program here on `stdin`, bytes or an open file, through
+        `wrapper` if given (a command that
+        takes the program's command line after its own arguments), or runs
+        `command_line` instead."""
+        cmd = command_line or list(wrapper) + (unprivileged(args) if as_nobody else command(args))
         limit = None
         if data_limit is not None:
             import resource
             limit = lambda: resource.setrlimit(resource.RLIMIT_DATA, (data_limit, data_limit))
-        done = subprocess.run(cmd, input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+        feed = {"input": stdin} if isinstance(stdin, bytes) else {"stdin": stdin}
+        done = subprocess.run(cmd, **feed, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                               cwd=self.path, timeout=TIMEOUT, preexec_fn=limit)
-        return done.returncode, normalise(done.stdout), done.stderr
+        return done.returncode, normalise(done.stdout), without_tool_notes(done.stderr)
 
 
 class Case(unittest.TestCase):
     maxDiff = None
 
-    def dialogue(self, scratch, stdin, args=(), as_nobody=False, data_limit=None):
+    def dialogue(self, scratch, stdin, args=(), as_nobody=False, data_limit=None, wrapper=()):
         """Runs the program; checks status 0, silence on standard error and
         the banner; returns the console text after the banner."""
-        status, out, err = scratch.run(stdin, args, as_nobody, data_limit)
+        status, out, err = scratch.run(stdin, args, as_nobody, data_limit, wrapper)
         self.assertEqual(status, 0, out)
         self.assertEqual(err, b"")
         banner, _, rest = out.partition("\n")
@@ -227,6 +240,12 @@ class Dialogue(Case):
         ("largest timeout", b"\n65535\n", frame_off(65535), block(65535)),
         ("timeout of line-end bytes", b"\n2573\n", frame_off(2573), block(2573)),
         ("timeout of an end-of-file byte", b"\n26\n", frame_off(26), block(26)),
+        ("byte-order mark of a saved answers file", BOM + b"y\r\n08:00:00\r\n17:30:00\r\n300\r\n",
+         frame_on(hms(8, 0, 0), hms(17, 30, 0), 300), block(300, hms(8, 0, 0), hms(17, 30, 0))),
+        ("byte-order mark before Enter", BOM + b"\n5\n", frame_off(5), block(5)),
+        ("only the start of a mark is an answer", BOM[:2] + b"y\n5\n", frame_off(5), block(5)),
+        ("a mark after the start is no number", b"\n" + BOM + b"5\n8\n",
+         frame_off(8, at_timeout=BAD_TIMEOUT), block(8)),
     ]
 
     def test_rows(self):
@@ -243,6 +262,21 @@ class Dialogue(Case):
                 out = self.dialogue(s, b"y\n" + entry + b"\n01:00:00\n02:00:00\n3\n")
                 self.assertEqual(out, frame_on(3600, 7200, 3, at_start=BAD_TIME))
                 self.assertEqual(s.read(), patched(pattern(600), block(3, 3600, 7200)))
+
+    def test_answers_file_through_the_command_prompt(self):
+        if not WINDOWS:
+            self.skipTest("the Windows command prompt")
+        with Scratch() as s:
+            s.write(pattern(600))
+            shutil.copy2(PROGRAM, os.path.join(s.path, "vexaset.exe"))
+            with open(os.path.join(s.path, "answers.txt"), "wb") as f:
+                f.write(BOM + b"y\r\n08:00:00\r\n17:30:00\r\n300\r\n")
+            status, out, _ = s.run(
+                command_line=LAUNCHER + ["cmd", "/c", "vexaset.exe < answers.txt"])
+            self.assertEqual(status, 0, out)
+            self.assertTrue(out.endswith(frame_on(hms(8, 0, 0), hms(17, 30, 0), 300)), out)
+            self.assertEqual(s.read(), patched(pattern(600),
+                                               block(300, hms(8, 0, 0), hms(17, 30, 0))))
 
     def test_fields_are_kept_across_attempts(self):
         with Scratch() as s:
@@ -301,14 +335,16 @@ class TargetFile(Case):
                 self.assertEqual(f.read(), pattern(4096, seed=3))
 
 
-class Faults(Case):
+class FaultCase(Case):
     OPEN_FAILED = "Opening vexa.sys\nError opening \"vexa.sys\" for read/write.\n"
 
-    def check_fault(self, scratch, *expected, as_nobody=False):
-        out = self.dialogue(scratch, b"\n5\n", as_nobody=as_nobody)
+    def check_fault(self, scratch, *expected, as_nobody=False, wrapper=()):
+        out = self.dialogue(scratch, b"\n5\n", as_nobody=as_nobody, wrapper=wrapper)
         prefix = ASK_FRAME + "; Timeframe=0\n" + ASK_TIMEOUT + "; Timer=5\n"
         self.assertRegex(out, "^" + expected_pattern(prefix, *expected) + r"\Z")
 
+
+class Faults(FaultCase):
     def test_missing_file_is_not_created(self):
         with Scratch() as s:
             self.check_fault(s, self.OPEN_FAILED, ErrorLine(errno.ENOENT, 0x2))
@@ -340,6 +376,57 @@ class Faults(Case):
                              ErrorLine(errno.ENOSPC, 0x70), "Closing vexa.sys\n")
 
 
+def traced(log, path, syscalls, *options):
+    """strace, logging the calls of `syscalls` on `path`. A sanitizer's leak
+    check cannot run under it, so that is left out."""
+    asan = os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+    return ["strace", "-f", "-qq", "-o", log, "-E", f"ASAN_OPTIONS={asan}",
+            "-P", path, "-e", f"trace={syscalls}", *options]
+
+
+def injected(syscall, error, path="vexa.sys", when=1):
+    """strace, failing the when-th call of `syscall` on `path` with `error`."""
+    return traced("/dev/null", path, syscall, "-e", f"inject={syscall}:error={error}:when={when}")
+
+
+class InjectedFaults(FaultCase):
+    """System calls on the target file, followed by strace and made to fail
+    for real."""
+    WRITE_FAILED = "Opening vexa.sys\nWriting...\nError writing to \"vexa.sys\".\n"
+    ROWS = [
+        # syscall, errno, Windows code (None: natively only), what follows, block written
+        ("fsync", errno.EIO, 0x15, [WRITE_FAILED], True),
+        ("write", errno.EIO, None, [WRITE_FAILED], False),
+        ("write", errno.ENOSPC, None, [WRITE_FAILED], False),
+        ("openat", errno.EACCES, None, [FaultCase.OPEN_FAILED], False),
+        ("openat", errno.EROFS, None, [FaultCase.OPEN_FAILED], False),
+    ]
+
+    def test_failed_calls_are_reported_and_never_ok(self):
+        for syscall, code, windows_code, before, written in self.ROWS:
+            if WINDOWS and windows_code is None:
+                continue
+            with self.subTest(syscall=syscall, error=errno.errorcode[code]), Scratch() as s:
+                s.write(pattern(600))
+                closing = [] if syscall == "openat" else ["Closing vexa.sys\n"]
+                self.check_fault(s, *before, ErrorLine(code, windows_code), *closing,
+                                 wrapper=injected(syscall, errno.errorcode[code]))
+                self.assertEqual(s.read(), patched(pattern(600), block(5)) if written
+                                 else pattern(600))
+
+    def test_target_file_is_never_read(self):
+        if WINDOWS:
+            self.skipTest("strace follows the native program's reads")
+        with Scratch() as s:
+            s.write(pattern(600))
+            log = os.path.join(s.path, "calls")
+            reads = traced(log, "vexa.sys", "read,pread64,readv,preadv,preadv2,mmap")
+            self.assertEqual(self.dialogue(s, b"\n5\n", wrapper=reads), frame_off(5))
+            self.assertEqual(s.read(), patched(pattern(600), block(5)))
+            with open(log) as f:
+                self.assertEqual(f.read(), "")
+
+
 class EndOfInput(Case):
     ROWS = [
         (b"", ASK_FRAME),
@@ -353,6 +440,9 @@ class EndOfInput(Case):
         (b"y\n01:00:00\n02:00:00\n",
          ASK_FRAME + "; Timeframe=1\n" + ASK_START + "; Time=E10\n" + ASK_END + "; Time=1C20\n"
          + ASK_TIMEOUT),
+        # An answers file saved as UTF-16 holds no answer the tool can take.
+        (b"\xff\xfe" + "y\n5\n".encode("utf-16-le"),
+         ASK_FRAME + "; Timeframe=0\n" + ASK_TIMEOUT + BAD_TIMEOUT * 2),
     ]
 
     def test_file_is_not_touched(self):
@@ -361,6 +451,110 @@ class EndOfInput(Case):
                 s.write(pattern(600))
                 self.assertEqual(self.dialogue(s, stdin), asked + INPUT_ENDED)
                 self.assertEqual(s.read(), pattern(600))
+
+
+    def test_failed_read_ends_the_dialogue_at_once(self):
+        if WINDOWS:
+            self.skipTest("strace follows the native program's reads")
+        with self.subTest("at the first read"), Scratch() as s:
+            s.write(pattern(600))
+            answers = os.path.join(s.path, "answers")
+            with open(answers, "wb") as f:
+                f.write(b"y\n01:00:00\n02:00:00\n30\n")
+            with open(answers, "rb") as stdin:
+                out = self.dialogue(s, stdin, wrapper=injected("read", "EIO", answers))
+            self.assertEqual(out, ASK_FRAME + INPUT_ENDED)
+            self.assertEqual(s.read(), pattern(600))
+        with self.subTest("in the middle of an entry"), Scratch() as s:
+            s.write(pattern(600))
+            out = self.two_chunks(s, b"y\n01:00:00\n02:", b"30\n")
+            self.assertEqual(out, ASK_FRAME + "; Timeframe=1\n" + ASK_START + "; Time=E10\n"
+                             + ASK_END + INPUT_ENDED)
+            self.assertEqual(s.read(), pattern(600))
+
+    def two_chunks(self, scratch, first, second):
+        """Feeds `first`, which one read takes whole, then fails the next read
+        of standard input and offers `second`, which no later read may take.
+        Returns the console text after the banner."""
+        fifo = os.path.join(scratch.path, "answers")
+        os.mkfifo(fifo)
+        reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+        writer = os.open(fifo, os.O_WRONLY)
+        os.set_blocking(reader, True)
+        os.write(writer, first)
+        process = subprocess.Popen(injected("read", "EIO", fifo, when=2) + command([]),
+                                   stdin=reader, stdout=subprocess.PIPE, cwd=scratch.path)
+        os.close(reader)
+        try:
+            seen = read_until(process.stdout.fileno(), ASK_END.encode())
+            os.write(writer, second)
+            os.close(writer)
+            writer = None
+            seen += process.stdout.read()
+            self.assertEqual(process.wait(timeout=TIMEOUT), 0)
+        finally:
+            if writer is not None:
+                os.close(writer)
+            process.kill()
+            process.wait()
+            process.stdout.close()
+        return normalise(seen).split("\n", 2)[2]
+
+
+def read_until(fd, wanted):
+    """Reads from fd until `wanted` has come; returns all that came."""
+    seen = b""
+    deadline = time.monotonic() + TIMEOUT
+    while wanted not in seen:
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([fd], [], [], left)[0]:
+            raise AssertionError(f"{wanted!r} never arrived: {seen!r}")
+        chunk = os.read(fd, 4096)
+        if not chunk:
+            raise AssertionError(f"output ended before {wanted!r}: {seen!r}")
+        seen += chunk
+    return seen
+
+
+class Streams(FaultCase):
+    """Started with its standard streams closed or gone, or under a file-size
+    limit: the program is not killed, and the target file gets the block
+    and nothing else."""
+
+    def setUp(self):
+        if WINDOWS:
+            self.skipTest("descriptors and signals of POSIX")
+
+    def test_closed_output_never_reaches_the_file(self):
+        close_output = ["sh", "-c", 'exec "$@" >&-', "sh"]
+        for wrapper in (close_output, close_output + ["stdbuf", "-o0"]):
+            with self.subTest(wrapper=wrapper[-1]), Scratch() as s:
+                s.write(pattern(512))
+                status, _, err = s.run(b"y\n01:00:00\n02:00:00\n30\n", wrapper=wrapper)
+                self.assertEqual((status, err), (0, b""))
+                self.assertEqual(s.read(), patched(pattern(512), block(30, 3600, 7200)))
+
+    def test_vanished_reader_of_the_output(self):
+        with Scratch() as s:
+            s.write(pattern(600))
+            gone, output = os.pipe()
+            os.close(gone)
+            try:
+                done = subprocess.run(command([]), input=b"y\n01:00:00\n02:00:00\n30\n",
+                                      stdout=output, stderr=subprocess.PIPE, cwd=s.path,
+                                      timeout=TIMEOUT)
+            finally:
+                os.close(output)
+            self.assertEqual((done.returncode, done.stderr), (0, b""))
+            self.assertEqual(s.read(), patched(pattern(600), block(30, 3600, 7200)))
+
+    def test_file_size_limit_is_a_failed_write(self):
+        with Scratch() as s:
+            s.write(pattern(100))
+            self.check_fault(s, "Opening vexa.sys\nWriting...\nError writing to \"vexa.sys\".\n",
+                             ErrorLine(errno.EFBIG, None), "Closing vexa.sys\n",
+                             wrapper=["prlimit", "--fsize=500"])
+            self.assertEqual(s.read()[:100], pattern(100))
 
 
 class LongInput(Case):
