@@ -16,5 +16,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Every runtime linked in, so the exe needs nothing but Windows' own DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
+# A 32-bit prefix, as on 32-bit Windows; the tests also use a 64-bit one.
 set(CMAKE_CROSSCOMPILING_EMULATOR
-    "${CMAKE_CURRENT_LIST_DIR}/wine-launcher.sh;--prefix;${CMAKE_BINARY_DIR}/wineprefix")
+    "${CMAKE_CURRENT_LIST_DIR}/wine-launcher.sh;--arch;win32;--prefix;${CMAKE_BINARY_DIR}/wineprefix-win32")

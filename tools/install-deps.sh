@@ -5,7 +5,9 @@ set -euo pipefail
 
 packages=(
     cmake g++ libgtest-dev googletest python3 util-linux   # native build and tests
-    g++-mingw-w64-i686-posix wine wine32:i386               # Windows build, run under Wine
+    strace coreutils                                        # faults injected for real
+    g++-mingw-w64-i686-posix wine wine32:i386 wine64        # Windows build, 32- and 64-bit Wine
+    python3-pefile locales                                  # the exe read back; a Russian system
     clang libclang-rt-14-dev                                # sanitizers and the fuzzer
     dpkg-dev groff-base mandoc                              # packages and the manual page
 )
@@ -23,4 +25,10 @@ if [ ${#missing[@]} -gt 0 ]; then
     dpkg --print-foreign-architectures | grep -qx i386 || as_root dpkg --add-architecture i386
     as_root apt-get update -qq
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+fi
+
+# The Windows tests run the program in a Russian locale too.
+if ! locale -a 2>/dev/null | grep -qix 'ru_RU.utf8'; then
+    echo "Generating the ru_RU.UTF-8 locale"
+    as_root localedef -i ru_RU -c -f UTF-8 ru_RU.UTF-8
 fi

@@ -30,3 +30,12 @@ system_error_code last_system_error();
 // Prints "Error code 0x<code>: <system text>" on one line for a code taken
 // by last_system_error().
 void report_last_error(system_error_code code);
+
+// Whether the tool waits for Enter before it ends: when its console window
+// was opened for it alone, as a double-click opens one, it would close
+// before anyone read the outcome. Only a console that gives the answers can
+// give that Enter. Decided alike everywhere; only Windows asks.
+inline bool holds_console_window(unsigned long processes_on_console, bool input_is_console)
+{
+    return processes_on_console == 1 && input_is_console;
+}

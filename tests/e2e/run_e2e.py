@@ -41,6 +41,7 @@ WRITTEN = "Opening vexa.sys\nWriting...\nOK\nClosing vexa.sys\n"
 INPUT_ENDED = "\nInput ended, \"vexa.sys\" was not changed.\n"
 HELP = "\nSet's some values in \"vexa.sys\".\n\n"
 BOM = b"\xef\xbb\xbf"
+HOLD = "\nPress Enter to close this window."
 
 
 def block(timeout, start=None, end=None):
@@ -91,8 +92,8 @@ class ErrorLine:
 
     def pattern(self):
         if WINDOWS:
-            # Wine's texts are its own: any text, which may end in its own line break.
-            return rf"Error code 0x{self.windows_code:x}: [^\n]*\S[^\n]*\n\n?"
+            # Wine's texts are its own: any text, on one line.
+            return rf"Error code 0x{self.windows_code:x}: [^\n]*\S[^\n]*\n"
         return re.escape(f"Error code 0x{self.posix_code:x}: {os.strerror(self.posix_code)}\n")
 
 
@@ -105,11 +106,12 @@ def normalise(raw):
     return re.sub(r"\r+\n", "\n", raw.decode("latin-1"))
 
 
-def screen_text(raw):
+def screen_text(raw, encoding="latin-1"):
     """What a terminal shows of raw output: a Windows console on a terminal
     draws with cursor controls, and moves right over a blank."""
-    text = re.sub(r"\x1b\[(\d*)C", lambda m: " " * int(m.group(1) or 1), raw.decode("latin-1"))
-    return normalise(re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", text).encode("latin-1"))
+    text = re.sub(r"\x1b\[(\d*)C", lambda m: " " * int(m.group(1) or 1),
+                  raw.decode(encoding, errors="replace"))
+    return re.sub(r"\r+\n", "\n", re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", text))
 
 
 def without_tool_notes(stderr):
@@ -350,6 +352,13 @@ class Faults(FaultCase):
             self.check_fault(s, self.OPEN_FAILED, ErrorLine(errno.ENOENT, 0x2))
             self.assertFalse(os.path.lexists(s.target))
 
+    def test_error_line_is_one_line(self):
+        with Scratch() as s:
+            done = subprocess.run(command([]), input=b"\n5\n", stdout=subprocess.PIPE,
+                                  cwd=s.path, timeout=TIMEOUT)
+            line_end = rb"\r\n" if WINDOWS else rb"\n"
+            self.assertRegex(done.stdout, rb"\nError code 0x2: [^\r\n]*[^\s]" + line_end + rb"\Z")
+
     def test_read_only_file_is_left_alone(self):
         with Scratch() as s:
             s.write(pattern(600))
@@ -557,6 +566,90 @@ class Streams(FaultCase):
             self.assertEqual(s.read()[:100], pattern(100))
 
 
+class Windows(Case):
+    """What the Windows program alone does, under Wine: the system's text in
+    the system's language, the current folder under WOW64, and a console
+    window of its own that waits for Enter."""
+
+    def setUp(self):
+        if not WINDOWS:
+            self.skipTest("the Windows program")
+
+    def test_system_text_in_the_system_language(self):
+        russian = dict(os.environ, LANG="ru_RU.UTF-8", LC_ALL="ru_RU.UTF-8")
+        with Scratch() as s:
+            # Redirected, the text keeps the system's own bytes (code page 1251).
+            done = subprocess.run(command([]), input=b"\n5\n", stdout=subprocess.PIPE,
+                                  cwd=s.path, env=russian, timeout=TIMEOUT)
+            line = re.search(rb"Error code 0x2: ([^\r\n]+)\r\n\Z", done.stdout)
+            self.assertIsNotNone(line, done.stdout)
+            text = line.group(1).decode("cp1251")
+            self.assertRegex(text, "[А-Яа-я]{4}")
+            # On the console it reads as those words, not as their bytes in
+            # the console's own code page.
+            with Conversation(command([]), s.path, terminal=True, env=russian,
+                              encoding="utf-8") as user:
+                user.answer(ASK_FRAME, b"\n")
+                user.answer(ASK_TIMEOUT, b"5\n")
+                user.answer(HOLD, b"\n")
+                self.assertEqual(user.finish(), 0)
+                self.assertIn(f"\nError code 0x2: {text}\n", user.screen())
+
+    def test_own_console_window_waits_for_enter(self):
+        with Scratch() as s:
+            s.write(pattern(600))
+            with Conversation(command([]), s.path, terminal=True) as user:
+                user.answer(ASK_FRAME, b"\n")
+                user.answer(ASK_TIMEOUT, b"5\n")
+                user.expect(WRITTEN + HOLD)
+                time.sleep(1)
+                self.assertIsNone(user.process.poll(), "the window closed before Enter")
+                user.answer(HOLD, b"\n")
+                self.assertEqual(user.finish(), 0)
+            self.assertEqual(s.read(), patched(pattern(600), block(5)))
+
+    def test_shared_console_does_not_wait(self):
+        with Scratch() as s:
+            s.write(pattern(600))
+            shutil.copy2(PROGRAM, os.path.join(s.path, "vexaset.exe"))
+            prompt = LAUNCHER + ["cmd", "/c", "vexaset.exe"]
+            with Conversation(prompt, s.path, terminal=True) as user:
+                user.answer(ASK_FRAME, b"\n")
+                user.answer(ASK_TIMEOUT, b"5\n")
+                self.assertEqual(user.finish(), 0)
+                self.assertIn(WRITTEN, user.screen())
+                self.assertNotIn(HOLD, user.screen())
+            self.assertEqual(s.read(), patched(pattern(600), block(5)))
+
+    def test_current_folder_under_wow64(self):
+        windows = os.path.join(LAUNCHER[LAUNCHER.index("--prefix") + 1], "drive_c", "windows")
+        system32 = os.path.join(windows, "system32", "vexa.sys")
+        syswow64 = os.path.join(windows, "syswow64", "vexa.sys")
+        if not os.path.isdir(os.path.dirname(syswow64)):
+            self.skipTest("a 32-bit prefix redirects nothing")
+        try:
+            for wow64_copy in (True, False):
+                with self.subTest(wow64_copy=wow64_copy):
+                    with open(system32, "wb") as f:
+                        f.write(pattern(600, seed=1))
+                    if wow64_copy:
+                        with open(syswow64, "wb") as f:
+                            f.write(pattern(600, seed=2))
+                    done = subprocess.run(command([]), input=b"\n5\n", stdout=subprocess.PIPE,
+                                          cwd=os.path.dirname(system32), timeout=TIMEOUT)
+                    self.assertTrue(normalise(done.stdout).endswith(frame_off(5)), done.stdout)
+                    with open(system32, "rb") as f:
+                        self.assertEqual(f.read(), patched(pattern(600, seed=1), block(5)))
+                    if wow64_copy:
+                        with open(syswow64, "rb") as f:
+                            self.assertEqual(f.read(), pattern(600, seed=2))
+                        os.remove(syswow64)
+        finally:
+            for target in (system32, syswow64):
+                if os.path.exists(target):
+                    os.remove(target)
+
+
 class LongInput(Case):
     """Megabytes on one line, at each question, in bounded memory: where the
     build allows it, the program may not grow its data past DATA_LIMIT."""
@@ -588,6 +681,80 @@ class LongInput(Case):
                 self.assertEqual(s.read(), patched(pattern(600), new_block))
 
 
+class Conversation:
+    """The program started on a pipe or a pseudo-terminal, talked to as a
+    user would: each answer typed once its prompt stands on the screen."""
+
+    def __init__(self, cmd, cwd, terminal=False, env=None, encoding="latin-1"):
+        self.encoding = encoding
+        self.seen = b""
+        if terminal:
+            import pty
+            self.to_program, program_side = pty.openpty()
+            self.from_program = self.to_program
+            if WINDOWS:
+                # The Windows console reads the keys themselves: its Enter
+                # is the carriage return, untranslated.
+                import tty
+                tty.setraw(program_side)
+            self.process = subprocess.Popen(cmd, stdin=program_side, stdout=program_side,
+                                            stderr=subprocess.DEVNULL, cwd=cwd, env=env)
+            os.close(program_side)
+            # A terminal's Enter key sends a carriage return.
+            self.enter = b"\r"
+        else:
+            self.process = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                            cwd=cwd, env=env)
+            self.to_program = self.process.stdin.fileno()
+            self.from_program = self.process.stdout.fileno()
+            self.enter = b"\n"
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.process.kill()
+        self.process.wait()
+        if self.process.stdin:
+            self.process.stdin.close()
+            self.process.stdout.close()
+        else:
+            os.close(self.to_program)
+
+    def screen(self):
+        return screen_text(self.seen, self.encoding)
+
+    def read_some(self, seconds):
+        """Adds what the program writes within `seconds`: True when some
+        came, None when nothing did, False at the end of its output."""
+        if not select.select([self.from_program], [], [], max(seconds, 0))[0]:
+            return None
+        try:
+            chunk = os.read(self.from_program, 4096)
+        except OSError:  # a terminal whose other side has closed
+            chunk = b""
+        self.seen += chunk
+        return bool(chunk)
+
+    def expect(self, prompt):
+        deadline = time.monotonic() + TIMEOUT
+        while not self.screen().endswith(prompt):
+            left = deadline - time.monotonic()
+            if left <= 0 or self.read_some(left) is False:
+                raise AssertionError(f"{prompt!r} never arrived: {self.screen()!r}")
+
+    def answer(self, prompt, text):
+        self.expect(prompt)
+        os.write(self.to_program, text.replace(b"\n", self.enter))
+
+    def finish(self):
+        """The exit status, once the program has ended."""
+        status = self.process.wait(timeout=TIMEOUT)
+        while self.process.stdin is None and self.read_some(0.5):
+            pass
+        return status
+
+
 class Prompts(Case):
     """Each answer is typed only once its prompt has arrived."""
     STEPS = [
@@ -597,55 +764,24 @@ class Prompts(Case):
         (ASK_TIMEOUT, b"30\n"),
     ]
 
-    def converse(self, scratch, to_program, from_program, process, enter=b"\n"):
-        seen = b""
-        for prompt, answer in self.STEPS:
-            deadline = time.monotonic() + TIMEOUT
-            while not screen_text(seen).endswith(prompt):
-                left = deadline - time.monotonic()
-                self.assertGreater(left, 0, f"prompt {prompt!r} never arrived: {seen!r}")
-                ready, _, _ = select.select([from_program], [], [], left)
-                if ready:
-                    chunk = os.read(from_program, 4096)
-                    self.assertTrue(chunk, f"output ended before {prompt!r}: {seen!r}")
-                    seen += chunk
-            os.write(to_program, answer.replace(b"\n", enter))
-        self.assertEqual(process.wait(timeout=TIMEOUT), 0)
-        self.assertEqual(scratch.read(), patched(pattern(600), block(30, 3600, 7200)))
+    def converse(self, terminal):
+        with Scratch() as s:
+            s.write(pattern(600))
+            with Conversation(command([]), s.path, terminal) as user:
+                for prompt, answer in self.STEPS:
+                    user.answer(prompt, answer)
+                if terminal and WINDOWS:
+                    # Started from a terminal, the console is this program's
+                    # alone, as after a double-click: it waits for Enter.
+                    user.answer(HOLD, b"\n")
+                self.assertEqual(user.finish(), 0)
+            self.assertEqual(s.read(), patched(pattern(600), block(30, 3600, 7200)))
 
     def test_over_a_pipe(self):
-        with Scratch() as s:
-            s.write(pattern(600))
-            process = subprocess.Popen(command([]), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                       cwd=s.path)
-            try:
-                self.converse(s, process.stdin.fileno(), process.stdout.fileno(), process)
-            finally:
-                process.kill()
-                process.wait()
-                process.stdin.close()
-                process.stdout.close()
+        self.converse(terminal=False)
 
     def test_on_a_terminal(self):
-        import pty
-        with Scratch() as s:
-            s.write(pattern(600))
-            controller, terminal = pty.openpty()
-            if WINDOWS:
-                # The Windows console reads the keys themselves: its Enter
-                # is the carriage return, untranslated.
-                import tty
-                tty.setraw(terminal)
-            process = subprocess.Popen(command([]), stdin=terminal, stdout=terminal,
-                                       stderr=subprocess.DEVNULL, cwd=s.path)
-            os.close(terminal)
-            try:
-                # A terminal's Enter key sends a carriage return.
-                self.converse(s, controller, controller, process, enter=b"\r")
-            finally:
-                process.kill()
-                process.wait()
-                os.close(controller)
+        self.converse(terminal=True)
 
 
 def main():

@@ -1,0 +1,124 @@
+#!/usr/bin/python3
+"""Reads vexaset.exe back and checks what Windows sees of it before it runs.
+
+    check_exe.py EXE CHECK [VERSION DESCRIPTION HOMEPAGE]
+
+CHECK is one of: manifest, version, release (stripped, no time stamp),
+imports (every one documented on Windows XP, a Windows XP header).
+"""
+
+import os
+import sys
+import xml.etree.ElementTree as ElementTree
+
+import pefile
+
+RT_MANIFEST = 24
+SUPPORTED_OS = {
+    "{e2011457-1546-43c5-a5fe-008deee3d3f0}",  # Vista
+    "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",  # 7
+    "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",  # 8
+    "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",  # 8.1
+    "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",  # 10 and 11
+}
+ASM_V3 = "{urn:schemas-microsoft-com:asm.v3}"
+COMPATIBILITY = "{urn:schemas-microsoft-com:compatibility.v1}"
+
+
+def fail(message):
+    print(f"check_exe: {message}")
+    sys.exit(1)
+
+
+def manifest(pe):
+    for kind in getattr(pe, "DIRECTORY_ENTRY_RESOURCE", None) and pe.DIRECTORY_ENTRY_RESOURCE.entries or []:
+        if kind.id == RT_MANIFEST:
+            for entry in kind.directory.entries:
+                if entry.id == 1:
+                    data = entry.directory.entries[0].data.struct
+                    return pe.get_data(data.OffsetToData, data.Size)
+    fail("no manifest resource 1")
+
+
+def check_manifest(pe, _):
+    root = ElementTree.fromstring(manifest(pe))
+    levels = root.findall(f".//{ASM_V3}requestedExecutionLevel")
+    if [(e.get("level"), e.get("uiAccess")) for e in levels] != [("asInvoker", "false")]:
+        fail(f"execution level {[e.attrib for e in levels]}")
+    supported = {e.get("Id") for e in root.iter(f"{COMPATIBILITY}supportedOS")}
+    if supported != SUPPORTED_OS:
+        fail(f"supportedOS {sorted(supported)}")
+    print("manifest: asInvoker, uiAccess false, Vista to Windows 10/11")
+
+
+def check_version(pe, expected):
+    version, description, homepage = expected
+    strings = {}
+    if not hasattr(pe, "FileInfo"):
+        fail("no version resource")
+    for info in pe.FileInfo[0]:
+        if info.Key == b"StringFileInfo":
+            for table in info.StringTable:
+                strings.update({k.decode(): v.decode() for k, v in table.entries.items()})
+    wanted = {"FileVersion": version, "ProductVersion": version,
+              "OriginalFilename": "vexaset.exe", "FileDescription": description,
+              "ProductName": "vexaset", "Comments": homepage}
+    for key, value in wanted.items():
+        if strings.get(key) != value:
+            fail(f"{key} is {strings.get(key)!r}, not {value!r}")
+    fixed = pe.VS_FIXEDFILEINFO[0]
+    numbers = [fixed.FileVersionMS >> 16, fixed.FileVersionMS & 0xFFFF,
+               fixed.FileVersionLS >> 16, fixed.FileVersionLS & 0xFFFF]
+    if numbers != [int(n) for n in version.split(".")] + [0]:
+        fail(f"fixed file version {numbers}")
+    print(f"version resource: {strings}")
+
+
+def check_release(pe, _):
+    names = [s.Name.rstrip(b"\0").decode() for s in pe.sections]
+    # Long section names, as the DWARF ones are, stand as /<offset>.
+    debug = [n for n in names if n.startswith((".debug", "/"))]
+    if debug or pe.FILE_HEADER.PointerToSymbolTable:
+        fail(f"not stripped: {debug}")
+    if pe.FILE_HEADER.TimeDateStamp != 0:
+        fail(f"time stamp {pe.FILE_HEADER.TimeDateStamp:#x} in the header")
+    print(f"stripped, no time stamp; sections {names}")
+
+
+def allowed_imports():
+    allowed = set()
+    with open(os.path.join(os.path.dirname(__file__), "xp_imports.txt")) as f:
+        for line in f:
+            if line.strip() and not line.startswith("#"):
+                dll, *functions = line.split()
+                allowed.update((dll.lower(), name) for name in functions)
+    return allowed
+
+
+def check_imports(pe, _):
+    allowed = allowed_imports()
+    imported = {(entry.dll.decode().lower(), i.name.decode())
+                for entry in pe.DIRECTORY_ENTRY_IMPORT for i in entry.imports}
+    if any("wow64" in name.lower() for _, name in imported):
+        fail("a WOW64 function is imported")
+    if imported - allowed:
+        fail(f"not on the Windows XP list: {sorted(imported - allowed)}")
+    header = pe.OPTIONAL_HEADER
+    for what in ("OperatingSystem", "Subsystem"):
+        major = getattr(header, f"Major{what}Version")
+        minor = getattr(header, f"Minor{what}Version")
+        if (major, minor) > (5, 1):
+            fail(f"{what} version {major}.{minor} is newer than Windows XP")
+    print(f"{len(imported)} imports, all on the Windows XP list; header "
+          f"{header.MajorSubsystemVersion}.{header.MinorSubsystemVersion}")
+
+
+def main():
+    exe, check, *expected = sys.argv[1:]
+    checks = {"manifest": check_manifest, "version": check_version,
+              "release": check_release, "imports": check_imports}
+    checks[check](pefile.PE(exe), expected)
+
+
+if __name__ == "__main__":
+    main()
