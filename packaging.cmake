@@ -1,32 +1,75 @@
 # Installation and packages: a .deb of the native build, a .zip of the
-# Windows one. Every version shown comes from project(VERSION).
+# Windows one. Every version shown comes from project(VERSION), every time
+# stamp from the build's source date.
 include(GNUInstallDirs)
+include(cmake/source_date_epoch.cmake)
+
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# Compressed as Debian wants them: best, with no name or time inside.
+function(vexaset_gzip input output)
+    add_custom_command(OUTPUT ${output}
+        COMMAND sh -c "gzip -9n < \"$1\" > \"$2\"" sh ${input} ${output}
+        DEPENDS ${input} VERBATIM)
+endfunction()
 
 if(WIN32)
-    # Unpacked beside vexa.sys: the program and its README, nothing else.
+    # Unpacked beside vexa.sys: the program, its README and its license,
+    # as text that Notepad reads.
+    configure_file(README.md README.txt @ONLY NEWLINE_STYLE CRLF)
+    configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
     install(TARGETS vexaset RUNTIME DESTINATION .)
-    install(FILES README.md DESTINATION .)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt
+            DESTINATION .)
     set(CPACK_GENERATOR ZIP)
     set(CPACK_SYSTEM_NAME win32)
     set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 else()
-    configure_file(man/vexaset.1.in ${CMAKE_CURRENT_BINARY_DIR}/man/vexaset.1 @ONLY)
+    set(docs ${CMAKE_CURRENT_BINARY_DIR}/doc)
+    configure_file(man/vexaset.1.in ${docs}/vexaset.1 @ONLY)
+    vexaset_gzip(${docs}/vexaset.1 ${docs}/vexaset.1.gz)
+    vexaset_gzip(${CMAKE_CURRENT_SOURCE_DIR}/packaging/changelog ${docs}/changelog.gz)
+    add_custom_target(compressed_docs ALL DEPENDS ${docs}/vexaset.1.gz ${docs}/changelog.gz)
     install(TARGETS vexaset RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/man/vexaset.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-    install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    # Stripped as Debian strips: without the compilers' notes either.
+    install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+            execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                --remove-section=.note
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/vexaset\"
+                COMMAND_ERROR_IS_FATAL ANY)
+        endif()")
+    install(FILES ${docs}/vexaset.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES README.md packaging/copyright ${docs}/changelog.gz
+            DESTINATION ${CMAKE_INSTALL_DOCDIR})
     set(CPACK_GENERATOR DEB)
 endif()
 
 set(CPACK_PACKAGE_NAME vexaset)
-set(CPACK_PACKAGE_VENDOR "The vexaset project")
+set(CPACK_PACKAGE_VENDOR "the vexaset developers")
 set(CPACK_PACKAGE_CONTACT "vexaset maintainers <maintainers@vexaset.example.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_DESCRIPTION "An interactive console tool that asks whether a time frame \
-is enabled, its start and end as times of day and a default timeout, checks every answer, and \
-writes them as one 16-byte settings block at byte 496 of vexa.sys in the current folder, changing \
-no other byte.")
-set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "set the time frame and default timeout in vexa.sys")
+# Lines within 80 columns, as Debian's tools show them.
+set(CPACK_PACKAGE_DESCRIPTION "\
+vexaset is a small interactive console tool for the settings file vexa.sys.
+It asks whether a time frame is enabled, the start and the end of that time
+frame as times of day, and a default timeout in seconds. It checks every
+answer, echoes what it accepts, and writes the answers as one 16-byte
+settings block at byte 496 of vexa.sys in the current folder, changing no
+other byte of the file.
+.
+Every step of the update and every failure is reported on standard output,
+a failure with the system's error code and text; OK is printed only once
+the block is on stable storage. The answers can also come from a file.")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${PROJECT_HOMEPAGE_URL}")
+# The exe leaves the linker stripped; strip itself would stamp it with the time.
+if(NOT WIN32)
+    set(CPACK_STRIP_FILES ON)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+configure_file(packaging/cpack_project_config.cmake.in cpack_project_config.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/cpack_project_config.cmake)
 include(CPack)

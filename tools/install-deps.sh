@@ -9,7 +9,7 @@ packages=(
     g++-mingw-w64-i686-posix wine wine32:i386 wine64        # Windows build, 32- and 64-bit Wine
     python3-pefile locales                                  # the exe read back; a Russian system
     clang libclang-rt-14-dev                                # sanitizers and the fuzzer
-    dpkg-dev groff-base mandoc                              # packages and the manual page
+    dpkg-dev groff-base mandoc lintian faketime             # packages and the manual page
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the .deb from BUILD_DIR, unpacks it into a scratch root and runs
-# the installed program once on a scratch vexa.sys.   check_deb.sh BUILD_DIR
+# Builds the .deb from BUILD_DIR, holds it to lintian (no error, no warning,
+# no hardening tag), unpacks it into a scratch root and runs the installed
+# program once on a scratch vexa.sys.   check_deb.sh BUILD_DIR
 set -euo pipefail
 build=$1
 work=$(mktemp -d)
@@ -13,12 +14,23 @@ echo "$fields"
 grep -q '^Maintainer: .*@' <<<"$fields"
 grep -q '^Depends: .*libc6' <<<"$fields"
 
+# Every tag, the informational ones too, is shown; those that count fail.
+tags=$(lintian --display-info --tag-display-limit 0 "$deb" 2>&1 || true)
+echo "lintian: ${tags:-no tags}"
+if grep -E '^[EW]: |hardening' <<<"$tags"; then
+    echo "lintian is not satisfied"
+    exit 1
+fi
+
 dpkg-deb -x "$deb" "$work/root"
-for file in usr/bin/vexaset usr/share/man/man1/vexaset.1 usr/share/doc/vexaset/README.md; do
+doc=usr/share/doc/vexaset
+for file in usr/bin/vexaset usr/share/man/man1/vexaset.1.gz $doc/README.md $doc/copyright \
+            $doc/changelog.gz; do
     [ -f "$work/root/$file" ] || { echo "missing: /$file"; exit 1; }
 done
 version=$(sed -n 's/^Version: //p' <<<"$fields")
-grep -q "\"vexaset $version\"" "$work/root/usr/share/man/man1/vexaset.1"
+zcat "$work/root/usr/share/man/man1/vexaset.1.gz" | grep -q "\"vexaset $version\""
+zcat "$work/root/$doc/changelog.gz" | head -1 | grep -q "^vexaset ($version)"
 
 mkdir "$work/run"
 head -c 512 /dev/zero > "$work/run/vexa.sys"

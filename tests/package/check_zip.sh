@@ -1,13 +1,29 @@
 #!/usr/bin/env bash
-# Builds the Windows .zip from BUILD_DIR and checks that it holds the
-# program and its README, at the top.   check_zip.sh BUILD_DIR
+# Builds the Windows .zip from BUILD_DIR and checks that it holds, at the
+# top, the stripped program and its README and license as text with CRLF
+# line ends, word for word the sources'.   check_zip.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
+source=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 (cd "$build" && cpack -G ZIP -B "$work/out" >/dev/null)
 zip=$(ls "$work"/out/vexaset-*-win32.zip)
-listing=$(cd "$work" && cmake -E tar tf "$zip")
+mkdir "$work/unpacked"
+listing=$(cd "$work/unpacked" && cmake -E tar xvf "$zip" 2>&1 | sed 's/^x //')
 echo "$listing"
-[ "$(sort <<<"$listing")" = "$(printf 'README.md\nvexaset.exe')" ]
+[ "$(sort <<<"$listing")" = "$(printf 'LICENSE.txt\nREADME.txt\nvexaset.exe')" ]
+
+for text in README LICENSE; do
+    original=$source/$text
+    [ "$text" = README ] && original=$source/README.md
+    unpacked=$work/unpacked/$text.txt
+    if grep -q $'[^\r]$\|^$' "$unpacked"; then
+        echo "$text.txt has a line that does not end in CRLF"
+        exit 1
+    fi
+    cmp <(sed 's/\r$//' "$unpacked") "$original"
+    echo "$text.txt: $(wc -l <"$unpacked") lines, each ending in CRLF"
+done
+/usr/bin/python3 "$source/tests/windows/check_exe.py" "$work/unpacked/vexaset.exe" release

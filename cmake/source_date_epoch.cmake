@@ -1,0 +1,28 @@
+# The one time stamp of a build, VEXASET_SOURCE_DATE_EPOCH: SOURCE_DATE_EPOCH
+# when the builder gives one, else the time of the commit being built, else
+# (a source tarball, outside git) the release date kept in the repository.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(VEXASET_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
+    return()
+endif()
+
+find_package(Git QUIET)
+if(GIT_FOUND)
+    execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+                    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                    OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE
+                    RESULT_VARIABLE git_failed ERROR_QUIET)
+    execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --absolute-git-dir
+                    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                    OUTPUT_VARIABLE git_dir OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+endif()
+if(GIT_FOUND AND NOT git_failed AND commit_time MATCHES "^[0-9]+$")
+    set(VEXASET_SOURCE_DATE_EPOCH "${commit_time}")
+    # Each new commit or checkout takes a new time: configure again then.
+    if(EXISTS "${git_dir}/logs/HEAD")
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${git_dir}/logs/HEAD")
+    endif()
+else()
+    file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/source-date-epoch VEXASET_SOURCE_DATE_EPOCH
+         REGEX "^[0-9]+$" LIMIT_COUNT 1)
+endif()
