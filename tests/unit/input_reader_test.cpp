@@ -52,4 +52,50 @@ TEST(InputReader, SkipCharAndDiscardLine)
     EXPECT_FALSE(skip_char(in.get(), ':'));
 }
 
+TEST(InputReader, FirstCharPassesOverAByteOrderMarkOnly)
+{
+    struct row {
+        std::string input;
+        int first;
+        std::string rest;
+    };
+    const row rows[] = {
+        {"\xEF\xBB\xBFy\n", 'y', "\n"},
+        {"\xEF\xBB\xBF\n", '\n', ""},
+        {"\xEF\xBB\xBF", EOF, ""},
+        {"y\xEF\xBB\xBF", 'y', "\xEF\xBB\xBF"},
+        // Only the start of a mark: its first byte is the answer, and what
+        // matched after it goes with the rest of that line.
+        {"\xEF\xBBy\n", 0xEF, "y\n"},
+        {"\xEF\n", 0xEF, "\n"},
+        {"\xEF", 0xEF, ""},
+    };
+    for (const row& r : rows) {
+        const input_stream in(r.input);
+        ASSERT_TRUE(in);
+        EXPECT_EQ(read_first_char(in.get()), r.first) << r.input;
+        EXPECT_EQ(rest_of(in.get()), r.rest) << r.input;
+    }
+}
+
+TEST(InputReader, AFailedReadEndsTheInputForGood)
+{
+    // Reading a stream opened only for writing fails, as a broken device does.
+    const input_stream in("");
+    ASSERT_TRUE(in);
+    std::FILE* unreadable = std::fopen(in.name.c_str(), "ab");
+    ASSERT_NE(unreadable, nullptr);
+    std::uint32_t value = 77;
+    EXPECT_EQ(read_number(unreadable, value), scan_result::input_ended);
+    if (!std::ferror(unreadable)) {
+        std::fclose(unreadable);
+        GTEST_SKIP() << "this C library gives the end, not an error, for such a read";
+    }
+    EXPECT_TRUE(input_failed(unreadable));
+    EXPECT_FALSE(discard_line(unreadable));
+    EXPECT_EQ(read_char(unreadable), EOF);
+    EXPECT_EQ(value, 77U);
+    std::fclose(unreadable);
+}
+
 } // namespace
