@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds the .deb from BUILD_DIR, holds it to lintian (no error, no warning,
-# no hardening tag), unpacks it into a scratch root and runs the installed
-# program once on a scratch vexa.sys.   check_deb.sh BUILD_DIR
+# Builds the .deb from BUILD_DIR, unpacks it into a scratch root and runs the
+# installed program once on a scratch vexa.sys. With --lint, the package of
+# a release build, it is held to lintian too: no error, no warning and no
+# hardening tag.   check_deb.sh BUILD_DIR [--lint]
 set -euo pipefail
 build=$1
+lint=${2-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -14,12 +16,14 @@ echo "$fields"
 grep -q '^Maintainer: .*@' <<<"$fields"
 grep -q '^Depends: .*libc6' <<<"$fields"
 
-# Every tag, the informational ones too, is shown; those that count fail.
-tags=$(lintian --display-info --tag-display-limit 0 "$deb" 2>&1 || true)
-echo "lintian: ${tags:-no tags}"
-if grep -E '^[EW]: |hardening' <<<"$tags"; then
-    echo "lintian is not satisfied"
-    exit 1
+if [ "$lint" = --lint ]; then
+    # Every tag, the informational ones too, is shown; those that count fail.
+    tags=$(lintian --display-info --tag-display-limit 0 "$deb" 2>&1 | grep -v "with root privileges" || true)
+    echo "lintian: ${tags:-no tags}"
+    if grep -E '^[EW]: |hardening' <<<"$tags"; then
+        echo "lintian is not satisfied"
+        exit 1
+    fi
 fi
 
 dpkg-deb -x "$deb" "$work/root"
