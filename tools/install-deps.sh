@@ -7,7 +7,8 @@ packages=(
     cmake g++ libgtest-dev googletest python3 util-linux   # native build and tests
     strace coreutils                                        # faults injected for real
     g++-mingw-w64-i686-posix wine wine32:i386 wine64        # Windows build, 32- and 64-bit Wine
-    python3-pefile locales                                  # the exe read back; a Russian system
+    python3-pefile locales xvfb xauth                       # the exe read back; a Russian
+                                                            # system; a console window
     clang libclang-rt-14-dev                                # sanitizers and the fuzzer
     dpkg-dev groff-base mandoc lintian faketime             # packages and the manual page
 )

@@ -30,6 +30,8 @@ WINDOWS = False
 TIMEOUT = 60
 DATA_LIMIT = None
 SHARED_COMMAND = None
+NEW_CONSOLE_USER = ""
+FIRST_DISPLAY = "90"
 
 ASK_FRAME = "Enable timeframe (y/n) [n]: "
 ASK_START = "\nEnter start time (hh:mm:ss) : "
@@ -595,6 +597,29 @@ class Windows(Case):
                 self.assertEqual(user.finish(), 0)
                 self.assertIn(f"\nError code 0x2: {text}\n", user.screen())
 
+    def test_double_clicked_window_waits_for_enter(self):
+        # Started in a console window of its own, on a virtual display, and
+        # answered there by a Windows program that types into that window.
+        if not NEW_CONSOLE_USER:
+            self.skipTest("no helper to play the user at a new console")
+        # A prefix of its own: its desktop lives on the virtual display.
+        launcher = list(LAUNCHER)
+        at = launcher.index("--prefix") + 1
+        launcher[at] += "-desktop"
+        with Scratch() as s:
+            s.write(pattern(600))
+            shutil.copy2(PROGRAM, os.path.join(s.path, "vexaset.exe"))
+            done = subprocess.run(["xvfb-run", "-a", "-n", FIRST_DISPLAY] + launcher
+                                  + [NEW_CONSOLE_USER, "vexaset.exe", "|5|"],
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=s.path,
+                                  timeout=4 * TIMEOUT)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            screen = done.stdout.decode("utf-8")
+            self.assertTrue(screen.startswith("exit status 0\n"), screen)
+            shown = [line for line in screen.splitlines() if line]
+            self.assertEqual(shown[-5:], WRITTEN.splitlines() + [HOLD.strip()])
+            self.assertEqual(s.read(), patched(pattern(600), block(5)))
+
     def test_own_console_window_waits_for_enter(self):
         with Scratch() as s:
             s.write(pattern(600))
@@ -785,17 +810,23 @@ class Prompts(Case):
 
 
 def main():
-    global PROGRAM, LAUNCHER, WINDOWS, DATA_LIMIT
+    global PROGRAM, LAUNCHER, WINDOWS, DATA_LIMIT, NEW_CONSOLE_USER, FIRST_DISPLAY
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", required=True)
     parser.add_argument("--launcher", default="")
     parser.add_argument("--windows", action="store_true")
     parser.add_argument("--data-limit-mib", type=int,
                         help="cap the program's data segment in the long-input rows")
+    parser.add_argument("--new-console-user", default="",
+                        help="the Windows helper that plays a user at a new console window")
+    parser.add_argument("--first-display", default="90",
+                        help="where the virtual X displays for console windows start")
     options, rest = parser.parse_known_args()
     PROGRAM = os.path.abspath(options.program)
     LAUNCHER = shlex.split(options.launcher)
     WINDOWS = options.windows
+    NEW_CONSOLE_USER = options.new_console_user and os.path.abspath(options.new_console_user)
+    FIRST_DISPLAY = options.first_display
     if options.data_limit_mib:
         DATA_LIMIT = options.data_limit_mib << 20
     unittest.main(argv=[sys.argv[0], "-v"] + rest)
