@@ -41,26 +41,31 @@ DWORD trimmed_length(const char* text, DWORD length)
 
 // The console shows the OEM code page and the system's text comes in the
 // ANSI one; through the wide console API it reads right in any language.
-// Redirected output keeps the bytes exactly as the system gave them.
-void print_system_text(const char* text, DWORD length)
+// False when the text could not be given to the console that way.
+bool write_to_console(const char* text, DWORD length)
 {
-    if (!is_console(STD_OUTPUT_HANDLE)) {
-        std::fwrite(text, 1, length, stdout);
-        return;
-    }
-    std::fflush(stdout);
     const int text_length = static_cast<int>(length);
     const int wide_length = MultiByteToWideChar(CP_ACP, 0, text, text_length, nullptr, 0);
-    auto* wide = static_cast<wchar_t*>(LocalAlloc(LMEM_FIXED, sizeof(wchar_t) * (wide_length + 1U)));
-    if (wide == nullptr) {
-        std::fwrite(text, 1, length, stdout);
-        return;
-    }
+    if (wide_length <= 0)
+        return false;
+    auto* wide = static_cast<wchar_t*>(
+        LocalAlloc(LMEM_FIXED, sizeof(wchar_t) * static_cast<unsigned>(wide_length)));
+    if (wide == nullptr)
+        return false;
     MultiByteToWideChar(CP_ACP, 0, text, text_length, wide, wide_length);
+    std::fflush(stdout);
     DWORD written = 0;
     WriteConsoleW(GetStdHandle(STD_OUTPUT_HANDLE), wide, static_cast<DWORD>(wide_length), &written,
                   nullptr);
     LocalFree(wide);
+    return true;
+}
+
+// Redirected output keeps the bytes exactly as the system gave them.
+void print_system_text(const char* text, DWORD length)
+{
+    if (!is_console(STD_OUTPUT_HANDLE) || !write_to_console(text, length))
+        std::fwrite(text, 1, length, stdout);
 }
 
 // Waits for Enter, or the end of the console's input, typed from now on:
