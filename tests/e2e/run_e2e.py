@@ -126,6 +126,12 @@ def command(args):
     return LAUNCHER + [PROGRAM] + list(args)
 
 
+def raw_output(folder, stdin=b"\n5\n", env=None):
+    """The program's standard output, byte for byte, run in `folder`."""
+    return subprocess.run(command([]), input=stdin, stdout=subprocess.PIPE, cwd=folder, env=env,
+                          timeout=TIMEOUT).stdout
+
+
 def shared_command():
     """The program and launcher, copied once to a folder open to every user."""
     global SHARED_COMMAND
@@ -176,9 +182,8 @@ class Scratch:
     def run(self, stdin=b"", args=(), as_nobody=False, data_limit=None, wrapper=(),
             command_line=None):
         """Runs the program here on `stdin`, bytes or an open file, through
-        `wrapper` if given (a command that
-        takes the program's command line after its own arguments), or runs
-        `command_line` instead."""
+        `wrapper` if given (a command that takes the program's command line
+        after its own arguments), or runs `command_line` instead."""
         cmd = command_line or list(wrapper) + (unprivileged(args) if as_nobody else command(args))
         limit = None
         if data_limit is not None:
@@ -356,10 +361,9 @@ class Faults(FaultCase):
 
     def test_error_line_is_one_line(self):
         with Scratch() as s:
-            done = subprocess.run(command([]), input=b"\n5\n", stdout=subprocess.PIPE,
-                                  cwd=s.path, timeout=TIMEOUT)
             line_end = rb"\r\n" if WINDOWS else rb"\n"
-            self.assertRegex(done.stdout, rb"\nError code 0x2: [^\r\n]*[^\s]" + line_end + rb"\Z")
+            self.assertRegex(raw_output(s.path),
+                             rb"\nError code 0x2: [^\r\n]*[^\s]" + line_end + rb"\Z")
 
     def test_read_only_file_is_left_alone(self):
         with Scratch() as s:
@@ -463,7 +467,6 @@ class EndOfInput(Case):
                 self.assertEqual(self.dialogue(s, stdin), asked + INPUT_ENDED)
                 self.assertEqual(s.read(), pattern(600))
 
-
     def test_failed_read_ends_the_dialogue_at_once(self):
         if WINDOWS:
             self.skipTest("strace follows the native program's reads")
@@ -493,38 +496,20 @@ class EndOfInput(Case):
         writer = os.open(fifo, os.O_WRONLY)
         os.set_blocking(reader, True)
         os.write(writer, first)
-        process = subprocess.Popen(injected("read", "EIO", fifo, when=2) + command([]),
-                                   stdin=reader, stdout=subprocess.PIPE, cwd=scratch.path)
-        os.close(reader)
         try:
-            seen = read_until(process.stdout.fileno(), ASK_END.encode())
-            os.write(writer, second)
-            os.close(writer)
-            writer = None
-            seen += process.stdout.read()
-            self.assertEqual(process.wait(timeout=TIMEOUT), 0)
+            with Conversation(injected("read", "EIO", fifo, when=2) + command([]), scratch.path,
+                              stdin=reader) as program:
+                os.close(reader)
+                # The failed read may already have ended the run.
+                program.expect(ASK_END, anywhere=True)
+                os.write(writer, second)
+                os.close(writer)
+                writer = None
+                self.assertEqual(program.finish(), 0)
+                return program.screen().split("\n", 2)[2]
         finally:
             if writer is not None:
                 os.close(writer)
-            process.kill()
-            process.wait()
-            process.stdout.close()
-        return normalise(seen).split("\n", 2)[2]
-
-
-def read_until(fd, wanted):
-    """Reads from fd until `wanted` has come; returns all that came."""
-    seen = b""
-    deadline = time.monotonic() + TIMEOUT
-    while wanted not in seen:
-        left = deadline - time.monotonic()
-        if left <= 0 or not select.select([fd], [], [], left)[0]:
-            raise AssertionError(f"{wanted!r} never arrived: {seen!r}")
-        chunk = os.read(fd, 4096)
-        if not chunk:
-            raise AssertionError(f"output ended before {wanted!r}: {seen!r}")
-        seen += chunk
-    return seen
 
 
 class Streams(FaultCase):
@@ -581,10 +566,9 @@ class Windows(Case):
         russian = dict(os.environ, LANG="ru_RU.UTF-8", LC_ALL="ru_RU.UTF-8")
         with Scratch() as s:
             # Redirected, the text keeps the system's own bytes (code page 1251).
-            done = subprocess.run(command([]), input=b"\n5\n", stdout=subprocess.PIPE,
-                                  cwd=s.path, env=russian, timeout=TIMEOUT)
-            line = re.search(rb"Error code 0x2: ([^\r\n]+)\r\n\Z", done.stdout)
-            self.assertIsNotNone(line, done.stdout)
+            out = raw_output(s.path, env=russian)
+            line = re.search(rb"Error code 0x2: ([^\r\n]+)\r\n\Z", out)
+            self.assertIsNotNone(line, out)
             text = line.group(1).decode("cp1251")
             self.assertRegex(text, "[А-Яа-я]{4}")
             # On the console it reads as those words, not as their bytes in
@@ -660,9 +644,8 @@ class Windows(Case):
                     if wow64_copy:
                         with open(syswow64, "wb") as f:
                             f.write(pattern(600, seed=2))
-                    done = subprocess.run(command([]), input=b"\n5\n", stdout=subprocess.PIPE,
-                                          cwd=os.path.dirname(system32), timeout=TIMEOUT)
-                    self.assertTrue(normalise(done.stdout).endswith(frame_off(5)), done.stdout)
+                    out = raw_output(os.path.dirname(system32))
+                    self.assertTrue(normalise(out).endswith(frame_off(5)), out)
                     with open(system32, "rb") as f:
                         self.assertEqual(f.read(), patched(pattern(600, seed=1), block(5)))
                     if wow64_copy:
@@ -708,11 +691,13 @@ class LongInput(Case):
 
 class Conversation:
     """The program started on a pipe or a pseudo-terminal, talked to as a
-    user would: each answer typed once its prompt stands on the screen."""
+    user would: each answer typed once its prompt stands on the screen.
+    With `stdin`, an open descriptor, its answers come from there instead."""
 
-    def __init__(self, cmd, cwd, terminal=False, env=None, encoding="latin-1"):
+    def __init__(self, cmd, cwd, terminal=False, env=None, encoding="latin-1", stdin=None):
         self.encoding = encoding
         self.seen = b""
+        self.terminal = terminal
         if terminal:
             import pty
             self.to_program, program_side = pty.openpty()
@@ -728,9 +713,9 @@ class Conversation:
             # A terminal's Enter key sends a carriage return.
             self.enter = b"\r"
         else:
-            self.process = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                            cwd=cwd, env=env)
-            self.to_program = self.process.stdin.fileno()
+            self.process = subprocess.Popen(cmd, stdin=subprocess.PIPE if stdin is None else stdin,
+                                            stdout=subprocess.PIPE, cwd=cwd, env=env)
+            self.to_program = self.process.stdin and self.process.stdin.fileno()
             self.from_program = self.process.stdout.fileno()
             self.enter = b"\n"
 
@@ -740,11 +725,12 @@ class Conversation:
     def __exit__(self, *exc):
         self.process.kill()
         self.process.wait()
-        if self.process.stdin:
-            self.process.stdin.close()
-            self.process.stdout.close()
-        else:
+        if self.terminal:
             os.close(self.to_program)
+        else:
+            if self.process.stdin:
+                self.process.stdin.close()
+            self.process.stdout.close()
 
     def screen(self):
         return screen_text(self.seen, self.encoding)
@@ -761,9 +747,11 @@ class Conversation:
         self.seen += chunk
         return bool(chunk)
 
-    def expect(self, prompt):
+    def expect(self, prompt, anywhere=False):
+        """Reads until `prompt` stands at the end of the screen, or with
+        `anywhere` until it has come at all."""
         deadline = time.monotonic() + TIMEOUT
-        while not self.screen().endswith(prompt):
+        while not (prompt in self.screen() if anywhere else self.screen().endswith(prompt)):
             left = deadline - time.monotonic()
             if left <= 0 or self.read_some(left) is False:
                 raise AssertionError(f"{prompt!r} never arrived: {self.screen()!r}")
@@ -773,9 +761,9 @@ class Conversation:
         os.write(self.to_program, text.replace(b"\n", self.enter))
 
     def finish(self):
-        """The exit status, once the program has ended."""
+        """The exit status, once the program has ended, with all it wrote."""
         status = self.process.wait(timeout=TIMEOUT)
-        while self.process.stdin is None and self.read_some(0.5):
+        while self.read_some(0.5):
             pass
         return status
 

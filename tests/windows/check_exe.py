@@ -31,7 +31,8 @@ def fail(message):
 
 
 def manifest(pe):
-    for kind in getattr(pe, "DIRECTORY_ENTRY_RESOURCE", None) and pe.DIRECTORY_ENTRY_RESOURCE.entries or []:
+    resources = getattr(pe, "DIRECTORY_ENTRY_RESOURCE", None)
+    for kind in resources.entries if resources else []:
         if kind.id == RT_MANIFEST:
             for entry in kind.directory.entries:
                 if entry.id == 1:
