@@ -500,9 +500,11 @@ class EndOfInput(Case):
             with Conversation(injected("read", "EIO", fifo, when=2) + command([]), scratch.path,
                               stdin=reader) as program:
                 os.close(reader)
-                # The failed read may already have ended the run.
                 program.expect(ASK_END, anywhere=True)
-                os.write(writer, second)
+                try:
+                    os.write(writer, second)
+                except BrokenPipeError:
+                    pass  # the failed read has already ended the run, as it should
                 os.close(writer)
                 writer = None
                 self.assertEqual(program.finish(), 0)
