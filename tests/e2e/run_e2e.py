@@ -126,6 +126,11 @@ def command(args):
     return LAUNCHER + [PROGRAM] + list(args)
 
 
+def wine_prefix_at():
+    """Where the launcher's Wine prefix stands in LAUNCHER."""
+    return LAUNCHER.index("--prefix") + 1
+
+
 def raw_output(folder, stdin=b"\n5\n", env=None):
     """The program's standard output, byte for byte, run in `folder`."""
     return subprocess.run(command([]), input=stdin, stdout=subprocess.PIPE, cwd=folder, env=env,
@@ -178,6 +183,10 @@ class Scratch:
     def read(self):
         with open(self.target, "rb") as f:
             return f.read()
+
+    def copy_program(self):
+        """Puts the program here as vexaset.exe, for a Windows command line."""
+        shutil.copy2(PROGRAM, os.path.join(self.path, "vexaset.exe"))
 
     def run(self, stdin=b"", args=(), as_nobody=False, data_limit=None, wrapper=(),
             command_line=None):
@@ -277,7 +286,7 @@ class Dialogue(Case):
             self.skipTest("the Windows command prompt")
         with Scratch() as s:
             s.write(pattern(600))
-            shutil.copy2(PROGRAM, os.path.join(s.path, "vexaset.exe"))
+            s.copy_program()
             with open(os.path.join(s.path, "answers.txt"), "wb") as f:
                 f.write(BOM + b"y\r\n08:00:00\r\n17:30:00\r\n300\r\n")
             status, out, _ = s.run(
@@ -346,6 +355,7 @@ class TargetFile(Case):
 
 class FaultCase(Case):
     OPEN_FAILED = "Opening vexa.sys\nError opening \"vexa.sys\" for read/write.\n"
+    WRITE_FAILED = "Opening vexa.sys\nWriting...\nError writing to \"vexa.sys\".\n"
 
     def check_fault(self, scratch, *expected, as_nobody=False, wrapper=()):
         out = self.dialogue(scratch, b"\n5\n", as_nobody=as_nobody, wrapper=wrapper)
@@ -387,7 +397,7 @@ class Faults(FaultCase):
     def test_full_device_is_no_success(self):
         with Scratch() as s:
             os.symlink("/dev/full", s.target)
-            self.check_fault(s, "Opening vexa.sys\nWriting...\nError writing to \"vexa.sys\".\n",
+            self.check_fault(s, self.WRITE_FAILED,
                              ErrorLine(errno.ENOSPC, 0x70), "Closing vexa.sys\n")
 
 
@@ -407,12 +417,11 @@ def injected(syscall, error, path="vexa.sys", when=1):
 class InjectedFaults(FaultCase):
     """System calls on the target file, followed by strace and made to fail
     for real."""
-    WRITE_FAILED = "Opening vexa.sys\nWriting...\nError writing to \"vexa.sys\".\n"
     ROWS = [
         # syscall, errno, Windows code (None: natively only), what follows, block written
-        ("fsync", errno.EIO, 0x15, [WRITE_FAILED], True),
-        ("write", errno.EIO, None, [WRITE_FAILED], False),
-        ("write", errno.ENOSPC, None, [WRITE_FAILED], False),
+        ("fsync", errno.EIO, 0x15, [FaultCase.WRITE_FAILED], True),
+        ("write", errno.EIO, None, [FaultCase.WRITE_FAILED], False),
+        ("write", errno.ENOSPC, None, [FaultCase.WRITE_FAILED], False),
         ("openat", errno.EACCES, None, [FaultCase.OPEN_FAILED], False),
         ("openat", errno.EROFS, None, [FaultCase.OPEN_FAILED], False),
     ]
@@ -549,7 +558,7 @@ class Streams(FaultCase):
     def test_file_size_limit_is_a_failed_write(self):
         with Scratch() as s:
             s.write(pattern(100))
-            self.check_fault(s, "Opening vexa.sys\nWriting...\nError writing to \"vexa.sys\".\n",
+            self.check_fault(s, self.WRITE_FAILED,
                              ErrorLine(errno.EFBIG, None), "Closing vexa.sys\n",
                              wrapper=["prlimit", "--fsize=500"])
             self.assertEqual(s.read()[:100], pattern(100))
@@ -590,11 +599,10 @@ class Windows(Case):
             self.skipTest("no helper to play the user at a new console")
         # A prefix of its own: its desktop lives on the virtual display.
         launcher = list(LAUNCHER)
-        at = launcher.index("--prefix") + 1
-        launcher[at] += "-desktop"
+        launcher[wine_prefix_at()] += "-desktop"
         with Scratch() as s:
             s.write(pattern(600))
-            shutil.copy2(PROGRAM, os.path.join(s.path, "vexaset.exe"))
+            s.copy_program()
             done = subprocess.run(["xvfb-run", "-a", "-n", FIRST_DISPLAY] + launcher
                                   + [NEW_CONSOLE_USER, "vexaset.exe", "|5|"],
                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=s.path,
@@ -622,7 +630,7 @@ class Windows(Case):
     def test_shared_console_does_not_wait(self):
         with Scratch() as s:
             s.write(pattern(600))
-            shutil.copy2(PROGRAM, os.path.join(s.path, "vexaset.exe"))
+            s.copy_program()
             prompt = LAUNCHER + ["cmd", "/c", "vexaset.exe"]
             with Conversation(prompt, s.path, terminal=True) as user:
                 user.answer(ASK_FRAME, b"\n")
@@ -633,7 +641,7 @@ class Windows(Case):
             self.assertEqual(s.read(), patched(pattern(600), block(5)))
 
     def test_current_folder_under_wow64(self):
-        windows = os.path.join(LAUNCHER[LAUNCHER.index("--prefix") + 1], "drive_c", "windows")
+        windows = os.path.join(LAUNCHER[wine_prefix_at()], "drive_c", "windows")
         system32 = os.path.join(windows, "system32", "vexa.sys")
         syswow64 = os.path.join(windows, "syswow64", "vexa.sys")
         if not os.path.isdir(os.path.dirname(syswow64)):
