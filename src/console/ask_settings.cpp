@@ -2,9 +2,12 @@
 #include "input_reader.h"
 #include "settings_block.h"
 
-#include <cctype>
-
 namespace {
+
+struct time_frame {
+    std::uint32_t start;
+    std::uint32_t end;
+};
 
 void report_input_ended()
 {
@@ -13,8 +16,8 @@ void report_input_ended()
 
 // One character answers, after a byte-order mark that may open the input:
 // Enter alone keeps the default (off), 'y' or 'Y' turns the frame on,
-// anything else off. The rest of its line is dropped.
-std::optional<bool> ask_timeframe_on(std::FILE* in)
+// anything else off, whatever the locale. The rest of its line is dropped.
+std::optional<bool> ask_frame_enabled(std::FILE* in)
 {
     const char default_answer = 'n';
     std::printf("Enable timeframe (y/n) [%c]: ", default_answer);
@@ -25,27 +28,24 @@ std::optional<bool> ask_timeframe_on(std::FILE* in)
         return default_answer == 'y';
     if (!discard_line(in))
         return std::nullopt;
-    return std::toupper(answer) == 'Y';
+    return answer == 'y' || answer == 'Y';
 }
 
-// Asks start and end until the start lies before the end. Returns false
+// Asks start and end until the start lies before the end. Returns nothing
 // when the input ends.
-bool ask_time_frame(std::FILE* in, settings_block& block)
+std::optional<time_frame> ask_frame_times(std::FILE* in)
 {
     for (;;) {
         std::fputs("\nEnter start time (hh:mm:ss) : ", stdout);
         const auto start = ask_time(in);
         if (!start)
-            return false;
+            return std::nullopt;
         std::fputs("\nEnter end time (hh:mm:ss) : ", stdout);
         const auto end = ask_time(in);
         if (!end)
-            return false;
-        if (*start < *end) {
-            block.frame_start = *start;
-            block.frame_end = *end;
-            return true;
-        }
+            return std::nullopt;
+        if (*start < *end)
+            return time_frame{*start, *end};
         std::printf("Time invalid, starting time (%lu) must be less than the ending time (%lu)...\n",
                     static_cast<unsigned long>(*start), static_cast<unsigned long>(*end));
     }
@@ -53,32 +53,20 @@ bool ask_time_frame(std::FILE* in, settings_block& block)
 
 } // namespace
 
-std::optional<std::uint16_t> ask_timeout(std::FILE* in)
-{
-    for (;;) {
-        std::uint32_t timeout = 0;
-        const scan_result result = read_number(in, timeout);
-        if (result == scan_result::input_ended)
-            return std::nullopt;
-        if (result == scan_result::number && timeout <= TIMEOUT_LIMIT)
-            return static_cast<std::uint16_t>(timeout);
-        if (result == scan_result::not_a_number && !discard_line(in))
-            return std::nullopt;
-        std::fputs("Invalid timeout, try again : ", stdout);
-    }
-}
-
 void ask_settings(std::FILE* in)
 {
-    settings_block block{};
-    const auto timeframe_on = ask_timeframe_on(in);
-    if (!timeframe_on)
+    const auto frame_enabled = ask_frame_enabled(in);
+    if (!frame_enabled)
         return report_input_ended();
     if (echo_enabled)
-        std::printf("; Timeframe=%u\n", *timeframe_on ? 1U : 0U);
-    block.timeframe_on = *timeframe_on ? 1 : 0;
-    if (*timeframe_on && !ask_time_frame(in, block))
-        return report_input_ended();
+        std::printf("; Timeframe=%u\n", *frame_enabled ? 1U : 0U);
+    time_frame frame{0, 0};
+    if (*frame_enabled) {
+        const auto times = ask_frame_times(in);
+        if (!times)
+            return report_input_ended();
+        frame = *times;
+    }
 
     std::fputs("\nEnter default timeout in seconds : ", stdout);
     const auto timeout = ask_timeout(in);
@@ -86,6 +74,11 @@ void ask_settings(std::FILE* in)
         return report_input_ended();
     if (echo_enabled)
         std::printf("; Timer=%u\n", static_cast<unsigned>(*timeout));
+
+    settings_block block{};
     block.timeout = *timeout;
+    block.timeframe_on = *frame_enabled ? 1 : 0;
+    block.frame_start = frame.start;
+    block.frame_end = frame.end;
     write_settings(block);
 }

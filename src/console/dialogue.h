@@ -8,9 +8,6 @@
 // While on, every accepted answer is echoed on a line of its own.
 inline constexpr bool echo_enabled = true;
 
-// Highest timeout the block's 16-bit field holds.
-inline constexpr std::uint32_t TIMEOUT_LIMIT = UINT16_MAX;
-
 // The two banner lines: the tool, its file and version; the web address.
 void print_banner();
 
@@ -33,6 +30,8 @@ void ask_settings(std::FILE* in = stdin);
 // nothing when the input ends.
 std::optional<std::uint32_t> ask_time(std::FILE* in = stdin);
 
-// Reads the default timeout, asking again until it is 0 to TIMEOUT_LIMIT.
-// Returns nothing when the input ends.
+// Reads the default timeout, asking again until it is a number from 0 to
+// TIMEOUT_LIMIT alone on its line: after its digits only blanks may stand
+// before the line break or the end of the input. A refused line is dropped
+// whole. Returns nothing when the input ends.
 std::optional<std::uint16_t> ask_timeout(std::FILE* in = stdin);

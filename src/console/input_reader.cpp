@@ -88,6 +88,17 @@ bool skip_char(std::FILE* in, char expected)
     return false;
 }
 
+bool rest_of_line_is_blank(std::FILE* in)
+{
+    int c = next_char(in);
+    while (c == ' ' || c == '\t' || c == '\r')
+        c = next_char(in);
+    if (c == '\n' || c == EOF)
+        return true;
+    unread(c, in);
+    return false;
+}
+
 bool discard_line(std::FILE* in)
 {
     int c = next_char(in);

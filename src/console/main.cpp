@@ -1,5 +1,5 @@
 #include "dialogue.h"
-#include "platform.h"
+#include "process.h"
 
 // The exit status is 0 on every path: the outcome is the console text.
 int main(int argc, char* argv[])

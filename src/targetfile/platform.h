@@ -1,19 +1,10 @@
-// Everything the tool asks of the operating system. One implementation per
-// platform, chosen by the build; the logic calls only these.
+// What the file update asks of the operating system. One implementation
+// per platform, chosen by the build; the update calls only these.
 #pragma once
 
 #include <cstdio>
 
 using system_error_code = unsigned long;
-
-// First thing in main: makes the process safe to run however it was
-// started. On POSIX a closed standard descriptor gets /dev/null, so the
-// target file can never become one, and a vanished reader of the output or
-// a file-size limit turn into failed writes instead of killing the run.
-void prepare_process();
-
-// Last thing in main, on every path.
-void finish_process();
 
 // Opens an existing file for update in binary mode, as fopen "r+b" does,
 // in the folder the user sees as current.
@@ -28,14 +19,6 @@ bool sync_to_storage(std::FILE* file);
 system_error_code last_system_error();
 
 // Prints "Error code 0x<code>: <system text>" on one line for a code taken
-// by last_system_error().
+// by last_system_error(), and writes it out at once. A code that the
+// system has no text for reads "no text for this code".
 void report_last_error(system_error_code code);
-
-// Whether the tool waits for Enter before it ends: when its console window
-// was opened for it alone, as a double-click opens one, it would close
-// before anyone read the outcome. Only a console that gives the answers can
-// give that Enter. Decided alike everywhere; only Windows asks.
-inline bool holds_console_window(unsigned long processes_on_console, bool input_is_console)
-{
-    return processes_on_console == 1 && input_is_console;
-}

@@ -8,10 +8,10 @@
 
 namespace {
 
-bool is_console(DWORD standard_handle)
+bool output_is_console()
 {
     DWORD mode = 0;
-    return GetConsoleMode(GetStdHandle(standard_handle), &mode) != 0;
+    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
 }
 
 // A 32-bit program on 64-bit Windows sees System32 redirected to SysWOW64.
@@ -41,58 +41,62 @@ DWORD trimmed_length(const char* text, DWORD length)
 
 // The console shows the OEM code page and the system's text comes in the
 // ANSI one; through the wide console API it reads right in any language.
-// False when the text could not be given to the console that way.
-bool write_to_console(const char* text, DWORD length)
+// Returns how many of the text's wide characters the console took: a
+// console that refuses them, at once or part way, leaves the rest unshown.
+DWORD write_to_console(const wchar_t* wide, DWORD length)
 {
-    const int text_length = static_cast<int>(length);
-    const int wide_length = MultiByteToWideChar(CP_ACP, 0, text, text_length, nullptr, 0);
-    if (wide_length <= 0)
-        return false;
-    auto* wide = static_cast<wchar_t*>(
-        LocalAlloc(LMEM_FIXED, sizeof(wchar_t) * static_cast<unsigned>(wide_length)));
-    if (wide == nullptr)
-        return false;
-    MultiByteToWideChar(CP_ACP, 0, text, text_length, wide, wide_length);
-    std::fflush(stdout);
-    DWORD written = 0;
-    WriteConsoleW(GetStdHandle(STD_OUTPUT_HANDLE), wide, static_cast<DWORD>(wide_length), &written,
-                  nullptr);
-    LocalFree(wide);
-    return true;
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD shown = 0;
+    while (shown < length) {
+        DWORD written = 0;
+        if (!WriteConsoleW(output, wide + shown, length - shown, &written, nullptr) || written == 0)
+            break;
+        shown += written;
+    }
+    return shown;
 }
 
-// Redirected output keeps the bytes exactly as the system gave them.
+// The wide characters a console did not take, as bytes of the system's
+// own code page, which is what they were made from.
+void write_as_system_bytes(const wchar_t* wide, int length)
+{
+    const int byte_length = WideCharToMultiByte(CP_ACP, 0, wide, length, nullptr, 0, nullptr,
+                                                nullptr);
+    auto* bytes = byte_length > 0
+        ? static_cast<char*>(LocalAlloc(LMEM_FIXED, static_cast<unsigned>(byte_length)))
+        : nullptr;
+    if (bytes == nullptr)
+        return;
+    WideCharToMultiByte(CP_ACP, 0, wide, length, bytes, byte_length, nullptr, nullptr);
+    std::fwrite(bytes, 1, static_cast<std::size_t>(byte_length), stdout);
+    LocalFree(bytes);
+}
+
+// Redirected output keeps the bytes exactly as the system gave them. On a
+// console the text goes wide; what the console refuses goes as the
+// system's bytes after all, so that no part of the text is lost.
 void print_system_text(const char* text, DWORD length)
 {
-    if (!is_console(STD_OUTPUT_HANDLE) || !write_to_console(text, length))
+    const int text_length = static_cast<int>(length);
+    const int wide_length = output_is_console()
+        ? MultiByteToWideChar(CP_ACP, 0, text, text_length, nullptr, 0) : 0;
+    auto* wide = wide_length > 0 ? static_cast<wchar_t*>(LocalAlloc(
+        LMEM_FIXED, sizeof(wchar_t) * static_cast<unsigned>(wide_length))) : nullptr;
+    if (wide == nullptr) {
         std::fwrite(text, 1, length, stdout);
-}
-
-// Waits for Enter, or the end of the console's input, typed from now on:
-// what was typed ahead of the question does not answer it.
-void wait_for_enter()
-{
-    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    FlushConsoleInputBuffer(input);
-    std::fputs("\nPress Enter to close this window.", stdout);
-    std::fflush(stdout);
-    wchar_t key = 0;
-    DWORD count = 0;
-    while (ReadConsoleW(input, &key, 1, &count, nullptr) && count == 1 && key != L'\r'
-           && key != L'\n') {
+        return;
     }
+    MultiByteToWideChar(CP_ACP, 0, text, text_length, wide, wide_length);
+    std::fflush(stdout);
+    const int shown = static_cast<int>(write_to_console(wide, static_cast<DWORD>(wide_length)));
+    if (shown == 0)
+        std::fwrite(text, 1, length, stdout);
+    else if (shown < wide_length)
+        write_as_system_bytes(wide + shown, wide_length - shown);
+    LocalFree(wide);
 }
 
 } // namespace
-
-void prepare_process() {}
-
-void finish_process()
-{
-    DWORD processes[2];
-    if (holds_console_window(GetConsoleProcessList(processes, 2), is_console(STD_INPUT_HANDLE)))
-        wait_for_enter();
-}
 
 std::FILE* open_target_file(const char* name)
 {
@@ -133,5 +137,6 @@ void report_last_error(system_error_code code)
     else
         std::fputs("no text for this code", stdout);
     std::fputs("\n", stdout);
+    std::fflush(stdout);
     LocalFree(text);
 }

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 inline constexpr const char* TARGET_FILE_NAME = "vexa.sys";
 inline constexpr long SETTINGS_OFFSET = 496;
@@ -23,6 +24,10 @@ struct settings_block {
 #pragma pack(pop)
 
 static_assert(sizeof(settings_block) == SETTINGS_SIZE);
+
+// Highest timeout the block's field holds.
+inline constexpr std::uint32_t TIMEOUT_LIMIT =
+    std::numeric_limits<decltype(settings_block::timeout)>::max();
 static_assert(SETTINGS_OFFSET % SETTINGS_SIZE == 0, "the block is aligned to its own size");
 static_assert(std::endian::native == std::endian::little,
               "the block is written in host order, which must be little-endian");

@@ -6,6 +6,19 @@
 
 namespace {
 
+// Every line is out before the step it announces, whatever standard output
+// is: a log of a run that is stopped part way shows how far it got. Line
+// buffering cannot promise that (a file or a pipe is fully buffered, and
+// msvcrt buffers a line no differently), so each line is flushed.
+[[gnu::format(printf, 1, 2)]] void announce(const char* format, ...)
+{
+    std::va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+    std::fflush(stdout);
+}
+
 // Prints what failed, then the system's word on it. The code is taken
 // before anything is printed, since printing may change it.
 [[gnu::format(printf, 1, 2)]] void report_failure(const char* format, ...)
@@ -15,6 +28,7 @@ namespace {
     va_start(args, format);
     std::vprintf(format, args);
     va_end(args);
+    std::fflush(stdout);
     report_last_error(code);
 }
 
@@ -31,7 +45,7 @@ bool put_block(std::FILE* file, const settings_block& block)
 
 void write_settings(const settings_block& block)
 {
-    std::printf("Opening %s\n", TARGET_FILE_NAME);
+    announce("Opening %s\n", TARGET_FILE_NAME);
     std::FILE* file = open_target_file(TARGET_FILE_NAME);
     if (file == nullptr) {
         report_failure("Error opening \"%s\" for read/write.\n", TARGET_FILE_NAME);
@@ -46,12 +60,12 @@ void write_settings(const settings_block& block)
         report_failure("Error seeking to %lu in \"%s\".\n",
                        static_cast<unsigned long>(SETTINGS_OFFSET), TARGET_FILE_NAME);
     } else {
-        std::fputs("Writing...\n", stdout);
+        announce("Writing...\n");
         if (put_block(file, block))
-            std::fputs("OK\n", stdout);
+            announce("OK\n");
         else
             report_failure("Error writing to \"%s\".\n", TARGET_FILE_NAME);
     }
-    std::printf("Closing %s\n", TARGET_FILE_NAME);
+    announce("Closing %s\n", TARGET_FILE_NAME);
     std::fclose(file);
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(AskTimeout, WholeSixteenBitRangeAndNothingElse)
+TEST(AskTimeout, WholeSixteenBitRangeAloneOnItsLine)
 {
     struct row {
         std::string input;
@@ -27,6 +27,18 @@ TEST(AskTimeout, WholeSixteenBitRangeAndNothingElse)
         {"abc 8\n9\n", 9, retry},
         {"", std::nullopt, ""},
         {"x\n", std::nullopt, retry},
+        // Only blanks may follow the number on its line; a refused line
+        // goes whole, so nothing of it answers the retry.
+        {"30 \t\r\n", 30, ""},
+        {"30", 30, ""},
+        {"30\r\n", 30, ""},
+        {"0x1E\n7\n", 7, retry},
+        {"1,5\n7\n", 7, retry},
+        {"1.5\n7\n", 7, retry},
+        {"1 000\n7\n", 7, retry},
+        {"30s\n7\n", 7, retry},
+        {"65536 1\n7\n", 7, retry},
+        {"30s", std::nullopt, retry},
     };
     for (const row& r : rows) {
         const input_stream in(r.input);

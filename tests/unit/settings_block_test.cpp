@@ -26,34 +26,35 @@ TEST(SettingsBlock, FieldsLieWhereTheFileExpectsThem)
     EXPECT_EQ(SETTINGS_OFFSET + static_cast<long>(SETTINGS_SIZE), 512);
 }
 
-TEST(SettingsBlock, FrameFromOneToTwoWithTimeoutThirty)
+settings_block make_block(std::uint16_t timeout, std::uint32_t start, std::uint32_t end)
 {
     settings_block block{};
-    block.timeout = 30;
-    block.timeframe_on = 1;
-    block.frame_start = 3600;
-    block.frame_end = 7200;
-    const std::array<unsigned char, SETTINGS_SIZE> expected{
-        0x1E, 0x00, 0x01, 0x10, 0x0E, 0x00, 0x00, 0x20,
-        0x1C, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
-    EXPECT_EQ(bytes_of(block), expected);
+    block.timeout = timeout;
+    block.timeframe_on = start < end ? 1 : 0;
+    block.frame_start = start;
+    block.frame_end = end;
+    return block;
 }
 
-TEST(SettingsBlock, FrameOffWithTimeoutFive)
+TEST(SettingsBlock, BytesInFileOrder)
 {
-    settings_block block{};
-    block.timeout = 5;
-    std::array<unsigned char, SETTINGS_SIZE> expected{};
-    expected[0] = 0x05;
-    EXPECT_EQ(bytes_of(block), expected);
-}
-
-TEST(SettingsBlock, WideTimeoutIsLittleEndian)
-{
-    settings_block block{};
-    block.timeout = 2573;
-    EXPECT_EQ(bytes_of(block)[0], 0x0D);
-    EXPECT_EQ(bytes_of(block)[1], 0x0A);
+    using bytes = std::array<unsigned char, SETTINGS_SIZE>;
+    struct row {
+        const char* name;
+        settings_block block;
+        bytes image;
+    };
+    const row rows[] = {
+        {"frame from one to two, timeout 30", make_block(30, 3600, 7200),
+         {0x1E, 0x00, 0x01, 0x10, 0x0E, 0x00, 0x00, 0x20,
+          0x1C, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        {"frame off, timeout 5", make_block(5, 0, 0), {0x05}},
+        {"wide timeout, little-endian", make_block(2573, 0, 0), {0x0D, 0x0A}},
+        {"last second of the day", make_block(65535, 0, 86399),
+         {0xFF, 0xFF, 0x01, 0x00, 0x00, 0x00, 0x00, 0x7F, 0x51, 0x01}},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(bytes_of(r.block), r.image) << r.name;
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 # Windows one. Every version shown comes from project(VERSION), every time
 # stamp from the build's source date.
 include(GNUInstallDirs)
-include(cmake/source_date_epoch.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/source_date_epoch.cmake)
 
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -1,0 +1,24 @@
+// What the process does at its start and its end, whatever it runs. One
+// implementation per platform, chosen by the build.
+#pragma once
+
+// First thing in main: makes the process safe to run however it was
+// started, and lets the system speak the user's language. On POSIX a
+// closed standard descriptor gets /dev/null, so the target file can never
+// become one, and a vanished reader of the output or a file-size limit
+// turn into failed writes instead of killing the run. The locale is taken
+// for the system's messages and their characters alone: everything the
+// tool reads and prints of its own stays as in the "C" locale.
+void prepare_process();
+
+// Last thing in main, on every path.
+void finish_process();
+
+// Whether the tool waits for Enter before it ends: when its console window
+// was opened for it alone, as a double-click opens one, it would close
+// before anyone read the outcome. Only a console that gives the answers can
+// give that Enter. Decided alike everywhere; only Windows asks.
+inline bool holds_console_window(unsigned long processes_on_console, bool input_is_console)
+{
+    return processes_on_console == 1 && input_is_console;
+}

@@ -1,0 +1,41 @@
+#include "process.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+namespace {
+
+bool input_is_console()
+{
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+}
+
+// Waits for Enter, or the end of the console's input, typed from now on:
+// what was typed ahead of the question does not answer it.
+void wait_for_enter()
+{
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    FlushConsoleInputBuffer(input);
+    std::fputs("\nPress Enter to close this window.", stdout);
+    std::fflush(stdout);
+    wchar_t key = 0;
+    DWORD count = 0;
+    while (ReadConsoleW(input, &key, 1, &count, nullptr) && count == 1 && key != L'\r'
+           && key != L'\n') {
+    }
+}
+
+} // namespace
+
+// FormatMessageA already answers in the user's language, and the console
+// keeps its own code page: nothing to prepare.
+void prepare_process() {}
+
+void finish_process()
+{
+    DWORD processes[2];
+    if (holds_console_window(GetConsoleProcessList(processes, 2), input_is_console()))
+        wait_for_enter();
+}
