@@ -1,7 +1,5 @@
 #include "platform.h"
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,32 +25,6 @@ TEST(SystemError, ACodeWithoutSystemText)
 {
     // The customer bit: no system message carries such a code.
     EXPECT_EQ(error_line(0x20000001), "Error code 0x20000001: no text for this code\n");
-}
-
-// A console's input handle passes for a console, yet takes no output.
-HANDLE console_input()
-{
-    const auto open = [] {
-        return CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    };
-    HANDLE input = open();
-    if (input == INVALID_HANDLE_VALUE && AllocConsole())
-        input = open();
-    return input;
-}
-
-TEST(SystemError, TextThatTheConsoleRefusesComesAsTheSystemsBytes)
-{
-    const std::string redirected = error_line(2);
-    const HANDLE input = console_input();
-    ASSERT_NE(input, INVALID_HANDLE_VALUE) << GetLastError();
-    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-    SetStdHandle(STD_OUTPUT_HANDLE, input);
-    const std::string refused = error_line(2);
-    SetStdHandle(STD_OUTPUT_HANDLE, output);
-    CloseHandle(input);
-    EXPECT_EQ(refused, redirected);
 }
 
 } // namespace

@@ -8,6 +8,7 @@ imports (every one documented on Windows XP, a Windows XP header).
 """
 
 import os
+import subprocess
 import sys
 import xml.etree.ElementTree as ElementTree
 
@@ -42,7 +43,12 @@ def manifest(pe):
 
 
 def check_manifest(pe, _):
-    root = ElementTree.fromstring(manifest(pe))
+    text = manifest(pe)
+    # Windows' own parser takes no liberties: neither does libxml2's.
+    strict = subprocess.run(["xmllint", "--noout", "-"], input=text, stderr=subprocess.PIPE)
+    if strict.returncode != 0:
+        fail(f"not well-formed XML: {strict.stderr.decode(errors='replace')}")
+    root = ElementTree.fromstring(text)
     levels = root.findall(f".//{ASM_V3}requestedExecutionLevel")
     if [(e.get("level"), e.get("uiAccess")) for e in levels] != [("asInvoker", "false")]:
         fail(f"execution level {[e.attrib for e in levels]}")
