@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Builds the .deb from BUILD_DIR, unpacks it into a scratch root and runs the
-# installed program once on a scratch vexa.sys. With --lint, the package of
-# a release build, it is held to lintian too: no error, no warning and no
-# hardening tag.   check_deb.sh BUILD_DIR [--lint]
+# Makes the .deb with the package preset PRESET, unpacks it into a scratch
+# root and runs the installed program once on a scratch vexa.sys. With
+# --lint, the package of a release build, it is held to lintian too: no
+# error, no warning and no hardening tag.
+#     check_deb.sh SOURCE_DIR PRESET [--lint]
 set -euo pipefail
-build=$1
-lint=${2-}
+source=$1
+preset=$2
+lint=${3-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-(cd "$build" && cpack -G DEB -B "$work/out" >/dev/null)
+(cd "$source" && cpack --preset "$preset" -B "$work/out" >/dev/null)
 deb=$(ls "$work"/out/vexaset_*.deb)
 fields=$(dpkg-deb -f "$deb" Package Version Maintainer Depends Description)
 echo "$fields"

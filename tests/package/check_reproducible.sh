@@ -18,8 +18,8 @@ build_all() { # folder, then the command that runs each step (a clock)
             "$@" cmake --preset $preset -DBUILD_TESTING=OFF >/dev/null
             "$@" cmake --build --preset $preset -j "$(nproc)" >/dev/null
         done
-        "$@" cpack -G DEB -B packages --config build/native/CPackConfig.cmake >/dev/null
-        "$@" cpack -G ZIP -B packages --config build/win32/CPackConfig.cmake >/dev/null
+        "$@" cpack --preset native -B "$PWD/packages" >/dev/null
+        "$@" cpack --preset win32 -B "$PWD/packages" >/dev/null
         sha256sum build/native/vexaset build/win32/vexaset.exe packages/*.deb packages/*.zip
     ) > "$work/$(basename "$folder").sums"
 }

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Builds the Windows .zip from BUILD_DIR and checks that it holds, at the
-# top, the stripped program and its README and license as text with CRLF
-# line ends, word for word the sources'.   check_zip.sh BUILD_DIR SOURCE_DIR
+# Makes the Windows .zip with the package preset PRESET and checks that it
+# holds, at the top, the stripped program and its README and license as
+# text with CRLF line ends, word for word the sources'.
+#     check_zip.sh SOURCE_DIR PRESET
 set -euo pipefail
-build=$1
-source=$2
+source=$1
+preset=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-(cd "$build" && cpack -G ZIP -B "$work/out" >/dev/null)
+(cd "$source" && cpack --preset "$preset" -B "$work/out" >/dev/null)
 zip=$(ls "$work"/out/vexaset-*-win32.zip)
 mkdir "$work/unpacked"
 listing=$(cd "$work/unpacked" && cmake -E tar xvf "$zip" 2>&1 | sed 's/^x //')
