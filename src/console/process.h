@@ -3,12 +3,11 @@
 #pragma once
 
 // First thing in main: makes the process safe to run however it was
-// started, and lets the system speak the user's language. On POSIX a
-// closed standard descriptor gets /dev/null, so the target file can never
-// become one, and a vanished reader of the output or a file-size limit
-// turn into failed writes instead of killing the run. The locale is taken
-// for the system's messages and their characters alone: everything the
-// tool reads and prints of its own stays as in the "C" locale.
+// started. On POSIX a closed standard descriptor gets /dev/null, so the
+// target file can never become one, and a vanished reader of the output or
+// a file-size limit turn into failed writes instead of killing the run.
+// The process stays in the "C" locale: everything the tool reads and
+// prints of its own is the same in every locale.
 void prepare_process();
 
 // Last thing in main, on every path.

@@ -1,7 +1,6 @@
 #include "process.h"
 
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -31,11 +30,6 @@ void prepare_process()
     // A lost reader costs only the text; a size limit is a reported failure.
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
-    // The system's error text in the user's language, in the user's
-    // characters (without LC_CTYPE it would be transliterated). A locale
-    // that is not installed leaves "C", and so the English text.
-    std::setlocale(LC_MESSAGES, "");
-    std::setlocale(LC_CTYPE, "");
 }
 
 void finish_process() {}
