@@ -1,7 +1,10 @@
 #include "platform.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -25,6 +28,49 @@ TEST(SystemError, ACodeWithoutSystemText)
 {
     // The customer bit: no system message carries such a code.
     EXPECT_EQ(error_line(0x20000001), "Error code 0x20000001: no text for this code\n");
+}
+
+// The error line with the standard output handle on `handle`, while the C
+// library's standard output is captured. Capturing sets that handle too,
+// so it is changed only once the capture has begun.
+std::string error_line_on(HANDLE handle, system_error_code code)
+{
+    testing::internal::CaptureStdout();
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    SetStdHandle(STD_OUTPUT_HANDLE, handle);
+    report_last_error(code);
+    SetStdHandle(STD_OUTPUT_HANDLE, output);
+    return testing::internal::GetCapturedStdout();
+}
+
+HANDLE open_device(const char* name, DWORD access)
+{
+    return CreateFileA(name, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                       nullptr);
+}
+
+// A console's input handle passes for a console, yet refuses output: the
+// text must then come as the system's bytes, as when output is redirected.
+// Needs a console, which Wine gives a program on a terminal.
+TEST(SystemError, TextThatTheConsoleRefusesComesAsTheSystemsBytes)
+{
+    const HANDLE input = open_device("CONIN$", GENERIC_READ | GENERIC_WRITE);
+    DWORD mode = 0;
+    if (input == INVALID_HANDLE_VALUE || !GetConsoleMode(input, &mode)) {
+        if (input != INVALID_HANDLE_VALUE)
+            CloseHandle(input);
+        if (std::getenv("VEXASET_ON_A_CONSOLE") != nullptr)
+            FAIL() << "no console, though one was promised";
+        GTEST_SKIP() << "no console here";
+    }
+    const HANDLE nul = open_device("NUL", GENERIC_WRITE);
+    ASSERT_NE(nul, INVALID_HANDLE_VALUE);
+    const std::string redirected = error_line_on(nul, 2);
+    const std::string refused = error_line_on(input, 2);
+    CloseHandle(nul);
+    CloseHandle(input);
+    EXPECT_GT(redirected.size(), sizeof "Error code 0x2: \n") << redirected;
+    EXPECT_EQ(refused, redirected);
 }
 
 } // namespace
