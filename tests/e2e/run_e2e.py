@@ -807,9 +807,6 @@ class Streams(Table):
     ]
 
 
-FIRST_ANSWERS = b"y\n01:00:00\n02:00:00\n30\n"
-
-
 def failed_read_mid_entry(case, scratch, row):
     """Feeds the first chunk of `row.stdin`, which one read takes whole, up
     to the end time's "02:", then fails the next read of standard input and
@@ -860,7 +857,7 @@ class EndOfInput(Table):
     ]
     ROWS = [Row(f"ends after {stdin!r}", stdin, asked + INPUT_ENDED) for stdin, asked in ENDED]
     ROWS += [
-        Row("a read fails at the first read", FIRST_ANSWERS, ASK_FRAME + INPUT_ENDED,
+        Row("a read fails at the first read", FRAME_ONE_TO_TWO, ASK_FRAME + INPUT_ENDED,
             answers_file=True, on=NATIVE,
             wrapper=lambda s: failing("read", errno.EIO, s.file("answers"))),
         Row("a read fails in the middle of an entry", b"y\n01:00:00\n02:|30\n",
