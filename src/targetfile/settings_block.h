@@ -24,13 +24,13 @@ struct settings_block {
 #pragma pack(pop)
 
 static_assert(sizeof(settings_block) == SETTINGS_SIZE);
+static_assert(SETTINGS_OFFSET % SETTINGS_SIZE == 0, "the block is aligned to its own size");
+static_assert(std::endian::native == std::endian::little,
+              "the block is written in host order, which must be little-endian");
 
 // Highest timeout the block's field holds.
 inline constexpr std::uint32_t TIMEOUT_LIMIT =
     std::numeric_limits<decltype(settings_block::timeout)>::max();
-static_assert(SETTINGS_OFFSET % SETTINGS_SIZE == 0, "the block is aligned to its own size");
-static_assert(std::endian::native == std::endian::little,
-              "the block is written in host order, which must be little-endian");
 
 // Writes the block at SETTINGS_OFFSET of TARGET_FILE_NAME in the current
 // folder, which must already exist; no other byte changes. Every step and

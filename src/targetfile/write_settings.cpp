@@ -10,13 +10,18 @@ namespace {
 // is: a log of a run that is stopped part way shows how far it got. Line
 // buffering cannot promise that (a file or a pipe is fully buffered, and
 // msvcrt buffers a line no differently), so each line is flushed.
+[[gnu::format(printf, 1, 0)]] void print_out(const char* format, std::va_list args)
+{
+    std::vprintf(format, args);
+    std::fflush(stdout);
+}
+
 [[gnu::format(printf, 1, 2)]] void announce(const char* format, ...)
 {
     std::va_list args;
     va_start(args, format);
-    std::vprintf(format, args);
+    print_out(format, args);
     va_end(args);
-    std::fflush(stdout);
 }
 
 // Prints what failed, then the system's word on it. The code is taken
@@ -26,9 +31,8 @@ namespace {
     const system_error_code code = last_system_error();
     std::va_list args;
     va_start(args, format);
-    std::vprintf(format, args);
+    print_out(format, args);
     va_end(args);
-    std::fflush(stdout);
     report_last_error(code);
 }
 

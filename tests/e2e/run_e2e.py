@@ -50,6 +50,11 @@ def on_windows():
     return PLATFORM in WINDOWS
 
 
+def wine_prefix_at():
+    """Where the launcher's Wine prefix stands in LAUNCHER."""
+    return LAUNCHER.index("--prefix") + 1
+
+
 # ---------------------------------------------------------------------------
 # The console text: shared pieces, and whole transcripts built from them.
 
@@ -945,7 +950,7 @@ def double_clicked(case, scratch, row):
         case.skipTest("no helper to play the user at a new console")
     # A prefix of its own: its desktop lives on the virtual display.
     launcher = list(LAUNCHER)
-    launcher[launcher.index("--prefix") + 1] += "-desktop"
+    launcher[wine_prefix_at()] += "-desktop"
     shutil.copy2(PROGRAM, scratch.file("vexaset.exe"))
     command = (["xvfb-run", "-a", "-n", FIRST_DISPLAY] + launcher
                + [NEW_CONSOLE_USER, "vexaset.exe", "|5|"])
@@ -960,7 +965,7 @@ def double_clicked(case, scratch, row):
 
 
 def wine_windows_folder():
-    return os.path.join(LAUNCHER[LAUNCHER.index("--prefix") + 1], "drive_c", "windows")
+    return os.path.join(LAUNCHER[wine_prefix_at()], "drive_c", "windows")
 
 
 def system32_not_syswow64(wow64_copy):
@@ -1042,11 +1047,8 @@ def main():
         # The launcher's --arch names the prefix; without it, the 32-bit one.
         PLATFORM = "win64" if "win64" in LAUNCHER else "win32"
     if options.list:
-        if options.windows:
-            print("\n".join(g.__name__ for g in GROUPS
-                            if any(row.on & WINDOWS for row in g.ROWS)))
-        else:
-            print("\n".join(g.__name__ for g in GROUPS if any(row.on & NATIVE for row in g.ROWS)))
+        platforms = WINDOWS if options.windows else NATIVE
+        print("\n".join(g.__name__ for g in GROUPS if any(row.on & platforms for row in g.ROWS)))
         return
     if not options.program:
         parser.error("--program is needed")
