@@ -1,4 +1,5 @@
 #include "input_reader.h"
+#include "input_wait.h"
 
 namespace {
 
@@ -15,12 +16,18 @@ std::uint32_t append_digit(std::uint32_t value, int digit)
     return next > NUMBER_LIMIT ? NUMBER_LIMIT : static_cast<std::uint32_t>(next);
 }
 
-// Every read goes through here, so that the end stays the end.
+bool is_blank(int c) { return is_space(c) && c != '\n'; }
+
+// Every read goes through here, so that the end stays the end. A read that
+// failed only because the input had nothing yet is made again once it has.
 int next_char(std::FILE* in)
 {
     if (std::feof(in) || std::ferror(in))
         return EOF;
-    return std::getc(in);
+    int c = std::getc(in);
+    while (c == EOF && std::ferror(in) && waited_for_input(in))
+        c = std::getc(in);
+    return c;
 }
 
 void unread(int c, std::FILE* in)
@@ -91,7 +98,7 @@ bool skip_char(std::FILE* in, char expected)
 bool rest_of_line_is_blank(std::FILE* in)
 {
     int c = next_char(in);
-    while (c == ' ' || c == '\t' || c == '\r')
+    while (is_blank(c))
         c = next_char(in);
     if (c == '\n' || c == EOF)
         return true;

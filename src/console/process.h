@@ -3,11 +3,12 @@
 #pragma once
 
 // First thing in main: makes the process safe to run however it was
-// started. On POSIX a closed standard descriptor gets /dev/null, so the
-// target file can never become one, and a vanished reader of the output or
-// a file-size limit turn into failed writes instead of killing the run.
-// The process stays in the "C" locale: everything the tool reads and
-// prints of its own is the same in every locale.
+// started. On POSIX a closed standard descriptor gets /dev/null (or, where
+// there is none, a descriptor that reads and writes nothing), so the target
+// file does not become one, and a vanished reader of the output or a
+// file-size limit turn into failed writes instead of killing the run.
+// Nothing sets the process's locale: it stays "C", and everything the tool
+// reads and prints of its own is the same in every locale.
 void prepare_process();
 
 // Last thing in main, on every path.

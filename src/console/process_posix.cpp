@@ -7,16 +7,20 @@
 
 namespace {
 
-// Opens /dev/null on a standard descriptor that the caller left closed, so
-// that no file the tool opens later is taken for it.
+// Gives a standard descriptor that the caller left closed something
+// harmless, so that no file the tool opens later is taken for it:
+// /dev/null, or where there is none (a rescue shell, a container without
+// /dev) the root folder, which reads and writes nothing.
 void fill_if_closed(int standard_fd)
 {
     if (fcntl(standard_fd, F_GETFD) != -1 || errno != EBADF)
         return;
-    const int null_fd = open("/dev/null", O_RDWR);
-    if (null_fd >= 0 && null_fd != standard_fd) {
-        dup2(null_fd, standard_fd);
-        close(null_fd);
+    int filler = open("/dev/null", O_RDWR);
+    if (filler < 0)
+        filler = open("/", O_RDONLY | O_DIRECTORY);
+    if (filler >= 0 && filler != standard_fd) {
+        dup2(filler, standard_fd);
+        close(filler);
     }
 }
 

@@ -2,13 +2,21 @@
 // per platform, chosen by the build; the update calls only these.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
 using system_error_code = unsigned long;
 
 // Opens an existing file for update in binary mode, as fopen "r+b" does,
-// in the folder the user sees as current.
+// in the folder the user sees as current, on a descriptor that is none of
+// the standard streams': what the tool prints never goes into it.
 std::FILE* open_target_file(const char* name);
+
+// Whether the process's file-size limit lets a file reach `size` bytes. A
+// write past the limit would be cut short and leave part of it behind;
+// false then, and last_system_error() gives the system's code for a file
+// too large.
+bool size_limit_allows(std::uint64_t size);
 
 // Moves what a flushed stream has written onto stable storage. False when
 // the system cannot confirm that; last_system_error() then tells why.
@@ -19,6 +27,7 @@ bool sync_to_storage(std::FILE* file);
 system_error_code last_system_error();
 
 // Prints "Error code 0x<code>: <system text>" on one line for a code taken
-// by last_system_error(), and writes it out at once. A code that the
-// system has no text for reads "no text for this code".
+// by last_system_error(), and writes it out at once. The text is the
+// system's, in the user's language; a code it has no text for reads as
+// the platform words it.
 void report_last_error(system_error_code code);

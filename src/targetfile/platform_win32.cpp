@@ -114,6 +114,12 @@ std::FILE* open_target_file(const char* name)
     return file;
 }
 
+// A Windows process has no limit on the size of the files it writes.
+bool size_limit_allows(std::uint64_t)
+{
+    return true;
+}
+
 bool sync_to_storage(std::FILE* file)
 {
     // FlushFileBuffers underneath, which leaves its code for GetLastError.

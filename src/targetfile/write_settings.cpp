@@ -36,12 +36,14 @@ namespace {
     report_last_error(code);
 }
 
-// The block counts as written only once it is on stable storage: a full
-// disk shows at the flush, a failing device at the sync. What closing
-// reports afterwards is not looked at.
+// The whole block or none of it: a size limit that would cut it short is
+// a failed write before a byte goes out. It counts as written only once it
+// is on stable storage: a full disk shows at the flush, a failing device at
+// the sync. What closing reports afterwards is not looked at.
 bool put_block(std::FILE* file, const settings_block& block)
 {
-    return std::fwrite(&block, 1, SETTINGS_SIZE, file) == SETTINGS_SIZE
+    return size_limit_allows(SETTINGS_OFFSET + SETTINGS_SIZE)
+        && std::fwrite(&block, 1, SETTINGS_SIZE, file) == SETTINGS_SIZE
         && std::fflush(file) == 0 && sync_to_storage(file);
 }
 
