@@ -1,46 +1,95 @@
 #!/usr/bin/env bash
-# Runs a Windows program under Wine:
-#     wine-launcher.sh [--arch win32|win64] [--prefix DIR] PROGRAM [ARG...]
+# Runs a Windows program under Wine, or starts and stops a prefix's server:
+#     wine-launcher.sh [--arch win32|win64] [--prefix DIR] [--wrapper WORD]... PROGRAM [ARG...]
+#     wine-launcher.sh [--arch win32|win64] [--prefix DIR] --start
+#     wine-launcher.sh [--prefix DIR] --stop
 #
 # --arch makes a new prefix 32-bit or 64-bit (WOW64); an existing one keeps
 # what it was made as. Without it Wine's own default applies, which is
 # 64-bit wherever Wine's 64-bit half is installed.
 #
-# The first start of a prefix boots Wine, whose helper processes would keep
-# the caller's pipes open (a test would wait on them for ever). So, once per
-# running server and under a lock, a persistent wineserver and the boot are
-# started with every stream on /dev/null; the program then runs on its own
-# streams. DIR serves the user who owns it or can make it; any other user
-# (a test run as nobody) gets a private prefix of its own in the temp folder.
+# Booting a prefix starts Wine's server and its helper processes, which
+# would keep the caller's pipes open (a test would wait on them for ever),
+# so they are started with every stream on /dev/null, under a lock. --start
+# does that once for a whole test run: the server stays until --stop, and
+# so does the prefix's shell, so that its desktop is up before any program
+# runs (a desktop that a program's console brings up would hold that
+# program's streams for seconds after it has ended). A program run when no
+# server is up boots one the same way, which then stays for a short while
+# after its last program ends. Each --wrapper WORD
+# adds a word to a command that runs Wine's command line after its own
+# (strace, say): it wraps Wine alone, never the server, which is up first.
 set -euo pipefail
 
 arch=""
 prefix=""
+wrapper=()
+action=run
 while [ $# -gt 0 ]; do
     case $1 in
         --arch) arch=$2; shift 2 ;;
         --prefix) prefix=$2; shift 2 ;;
+        --wrapper) wrapper+=("$2"); shift 2 ;;
+        --start) action=start; shift ;;
+        --stop) action=stop; shift ;;
         *) break ;;
     esac
 done
 [ -z "$arch" ] || export WINEARCH="$arch"
-mkdir -p "$prefix" 2>/dev/null || true
-if [ -z "$prefix" ] || [ ! -O "$prefix" ]; then
-    prefix="${TMPDIR:-/tmp}/vexaset-wine-$(id -u)${arch:+-$arch}"
-    mkdir -p -m 700 "$prefix"
-    [ -O "$prefix" ] || { echo "wine-launcher: $prefix is not ours" >&2; exit 1; }
+if [ -n "$prefix" ]; then
+    mkdir -p "$prefix"
+    export WINEPREFIX="$(cd "$prefix" && pwd)"
 fi
-export WINEPREFIX="$(cd "$prefix" && pwd)"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-[ -w "${HOME:-/nonexistent}" ] || export HOME="$prefix"
+[ -w "${HOME:-/nonexistent}" ] || export HOME="${WINEPREFIX:-/tmp}"
+prefix_dir="${WINEPREFIX:-$HOME/.wine}"
+mkdir -p "$prefix_dir"
+
+# Seconds that a server a program booted stays after its last program.
+linger=10
+
+server_up() { wineserver -k0 </dev/null >/dev/null 2>&1; }
+
+desktop_up() { # this prefix's desktop process runs
+    local process
+    for process in $(pgrep -f '^C:\\windows\\system32\\explorer\.exe /desktop'); do
+        tr '\0' '\n' <"/proc/$process/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" \
+            && return 0
+    done
+    return 1
+}
+
+boot() { # the server's options
+    wineserver "$@" </dev/null >/dev/null 2>&1
+    wine wineboot -i </dev/null >/dev/null 2>&1
+}
+
+if [ "$action" = stop ]; then
+    if server_up; then
+        wineserver -k </dev/null >/dev/null 2>&1 || true
+        wineserver -w </dev/null >/dev/null 2>&1 || true
+    fi
+    exit 0
+fi
 
 {
     flock 9
     # The lock stays with this shell: the servers it starts must not inherit it.
-    if wineserver -p </dev/null >/dev/null 2>&1 9>&-; then
-        wine wineboot -i </dev/null >/dev/null 2>&1 9>&-
+    if [ "$action" = start ]; then
+        # A server that a program booted ends by itself: this one must not.
+        if server_up; then
+            wineserver -k 9>&- </dev/null >/dev/null 2>&1 || true
+            wineserver -w 9>&- </dev/null >/dev/null 2>&1 || true
+        fi
+        boot -p 9>&-
+        setsid wine explorer.exe </dev/null >/dev/null 2>&1 9>&- &
+        for _ in $(seq 600); do desktop_up && break; sleep 0.05; done
+        desktop_up || { echo "wine-launcher: the desktop did not come up" >&2; exit 1; }
+    elif ! server_up; then
+        boot "-p$linger" 9>&-
     fi
-} 9>"$prefix/.boot-lock"
+} 9>"$prefix_dir/.boot-lock"
 
-exec wine "$@"
+[ "$action" = run ] || exit 0
+exec "${wrapper[@]}" wine "$@"

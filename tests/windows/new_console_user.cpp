@@ -1,13 +1,14 @@
 // Starts a console program as a double-click does, in a console window of
-// its own, and plays its user there: reads that window's screen, types
-// answers, and checks that the window waits for Enter once the program has
-// done its work. Prints the screen as it stood then.
+// its own, and plays its user there: types the answers once the first
+// question shows, waits until the program asks for Enter, shows that it is
+// then reading that Enter, and presses it. Prints the window's rows as they
+// stood when the program asked, and exits with the program's exit status.
 //
 //     new_console_user.exe PROGRAM ANSWERS
 //
-// ANSWERS is typed, with each '|' as Enter, once the program's first
-// question shows. This program stays attached to that console only while it
-// types: a console with two processes on it is no longer the program's own.
+// ANSWERS is typed, with each '|' as Enter. This program is attached to the
+// program's console only while it opens the console's input and screen: a
+// console with two processes on it is no longer the program's own.
 
 #include <windows.h>
 
@@ -18,6 +19,7 @@
 namespace {
 
 const DWORD patience_ms = 60000;
+const DWORD poll_ms = 10;
 
 [[noreturn]] void fail(const char* what)
 {
@@ -25,16 +27,12 @@ const DWORD patience_ms = 60000;
     std::exit(1);
 }
 
-void attach_to(DWORD process_id)
-{
-    for (DWORD waited = 0; !AttachConsole(process_id); waited += 20) {
-        if (waited > patience_ms)
-            fail("cannot attach to the program's console");
-        Sleep(20);
-    }
-}
+struct console {
+    HANDLE input;
+    HANDLE screen;
+};
 
-HANDLE console(const char* name)
+HANDLE open_device(const char* name)
 {
     const HANDLE handle = CreateFileA(name, GENERIC_READ | GENERIC_WRITE,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -44,50 +42,66 @@ HANDLE console(const char* name)
     return handle;
 }
 
-// Every cell of the screen buffer, row after row.
-std::wstring screen_cells(std::size_t& width)
+// The handles stay usable once this program has left the console.
+console console_of(DWORD process_id)
 {
-    const HANDLE output = console("CONOUT$");
+    for (DWORD waited = 0; !AttachConsole(process_id); waited += poll_ms) {
+        if (waited > patience_ms)
+            fail("cannot attach to the program's console");
+        Sleep(poll_ms);
+    }
+    const console opened{open_device("CONIN$"), open_device("CONOUT$")};
+    FreeConsole();
+    return opened;
+}
+
+// Every cell of the screen buffer, row after row.
+std::wstring screen_cells(const console& window, std::size_t& width)
+{
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (!GetConsoleScreenBufferInfo(output, &info))
+    if (!GetConsoleScreenBufferInfo(window.screen, &info))
         fail("cannot read the screen");
     width = static_cast<std::size_t>(info.dwSize.X);
     std::wstring cells(width * static_cast<std::size_t>(info.dwSize.Y), L' ');
     DWORD read = 0;
-    ReadConsoleOutputCharacterW(output, cells.data(), static_cast<DWORD>(cells.size()), {0, 0},
-                                &read);
-    CloseHandle(output);
+    ReadConsoleOutputCharacterW(window.screen, cells.data(), static_cast<DWORD>(cells.size()),
+                                {0, 0}, &read);
     cells.resize(read);
     return cells;
 }
 
-// The screen's rows as lines, each without its trailing blanks.
-std::wstring screen_text()
+// The screen's rows as lines, each without its trailing blanks, up to the
+// last row that holds any text.
+std::wstring screen_text(const console& window)
 {
     std::size_t width = 0;
-    const std::wstring cells = screen_cells(width);
+    const std::wstring cells = screen_cells(window, width);
     std::wstring text;
     for (std::size_t start = 0; start < cells.size(); start += width) {
         std::wstring line = cells.substr(start, width);
         line.erase(line.find_last_not_of(L' ') + 1);
         text += line + L"\n";
     }
-    return text;
+    text.erase(text.find_last_not_of(L'\n') + 1);
+    return text + L"\n";
 }
 
-void wait_for(const wchar_t* wanted)
+// Waits until the screen shows `wanted`, failing with `ended` should the
+// program end first.
+void wait_for(const console& window, HANDLE program, const wchar_t* wanted, const char* ended)
 {
     std::size_t width = 0;
-    for (DWORD waited = 0; screen_cells(width).find(wanted) == std::wstring::npos; waited += 50) {
+    for (DWORD waited = 0; screen_cells(window, width).find(wanted) == std::wstring::npos;
+         waited += poll_ms) {
+        if (WaitForSingleObject(program, poll_ms) == WAIT_OBJECT_0)
+            fail(ended);
         if (waited > patience_ms)
             fail("the expected text never showed");
-        Sleep(50);
     }
 }
 
-void type(const std::string& keys)
+void type(const console& window, const std::string& keys)
 {
-    const HANDLE input = console("CONIN$");
     for (const char key : keys) {
         const bool enter = key == '|';
         INPUT_RECORD presses[2]{};
@@ -100,10 +114,38 @@ void type(const std::string& keys)
             event.uChar.UnicodeChar = enter ? L'\r' : static_cast<wchar_t>(key);
         }
         DWORD written = 0;
-        if (!WriteConsoleInputW(input, presses, 2, &written) || written != 2)
+        if (!WriteConsoleInputW(window.input, presses, 2, &written) || written != 2)
             fail("cannot type");
     }
-    CloseHandle(input);
+}
+
+// A console echoes a key that is typed while a read waits for it, and only
+// then: a key typed before the read began stays unechoed. So keys are
+// typed until one shows after `prompt`, which proves the program reads.
+void wait_until_reading(const console& window, HANDLE program, const std::wstring& prompt)
+{
+    for (DWORD waited = 0;; waited += poll_ms) {
+        if (waited % (5 * poll_ms) == 0)
+            type(window, "x");
+        const std::wstring text = screen_text(window);
+        if (text.find(L'x', text.find(prompt) + prompt.size()) != std::wstring::npos)
+            return;
+        if (WaitForSingleObject(program, poll_ms) == WAIT_OBJECT_0)
+            fail("the window closed without waiting for Enter");
+        if (waited > patience_ms)
+            fail("the program never read its Enter");
+    }
+}
+
+void print_utf8(HANDLE report, const std::wstring& text)
+{
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
+                        size, nullptr, nullptr);
+    DWORD written = 0;
+    WriteFile(report, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
 } // namespace
@@ -112,6 +154,7 @@ int main(int argc, char* argv[])
 {
     if (argc != 3)
         fail("usage: new_console_user.exe PROGRAM ANSWERS");
+    // Taken before attaching to a console, which replaces it.
     const HANDLE report = GetStdHandle(STD_OUTPUT_HANDLE);
     std::string command_line = std::string("\"") + argv[1] + "\"";
     STARTUPINFOA startup{};
@@ -122,33 +165,20 @@ int main(int argc, char* argv[])
         fail("cannot start the program");
     FreeConsole();
 
-    attach_to(program.dwProcessId);
-    wait_for(L"Enable timeframe (y/n) [n]: ");
-    type(argv[2]);
-    FreeConsole();
-
-    // Once it has stopped reading the answers, the program must wait.
-    if (WaitForSingleObject(program.hProcess, 2000) != WAIT_TIMEOUT)
-        fail("the window closed without waiting for Enter");
-    attach_to(program.dwProcessId);
-    wait_for(L"Press Enter to close this window.");
-    const std::wstring screen = screen_text();
-    type("|");
-    FreeConsole();
+    const console window = console_of(program.dwProcessId);
+    wait_for(window, program.hProcess, L"Enable timeframe (y/n) [n]: ",
+             "the program ended before its first question");
+    type(window, argv[2]);
+    const std::wstring hold = L"Press Enter to close this window.";
+    wait_for(window, program.hProcess, hold.c_str(), "the window closed without waiting for Enter");
+    const std::wstring screen = screen_text(window);
+    wait_until_reading(window, program.hProcess, hold);
+    type(window, "|");
     if (WaitForSingleObject(program.hProcess, patience_ms) != WAIT_OBJECT_0)
         fail("Enter did not close the window");
     DWORD status = 1;
-    GetExitCodeProcess(program.hProcess, &status);
-
-    char line[64];
-    const int length = std::snprintf(line, sizeof line, "exit status %lu\n", status);
-    DWORD written = 0;
-    WriteFile(report, line, static_cast<DWORD>(length), &written, nullptr);
-    const int size = WideCharToMultiByte(CP_UTF8, 0, screen.data(), static_cast<int>(screen.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, screen.data(), static_cast<int>(screen.size()), bytes.data(),
-                        size, nullptr, nullptr);
-    WriteFile(report, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    return 0;
+    if (!GetExitCodeProcess(program.hProcess, &status))
+        fail("no exit status");
+    print_utf8(report, screen);
+    return static_cast<int>(status);
 }

@@ -1,10 +1,12 @@
 #include "platform.h"
+#include "stream_fixture.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <io.h>
 #include <string>
 
 namespace {
@@ -71,6 +73,23 @@ TEST(SystemError, TextThatTheConsoleRefusesComesAsTheSystemsBytes)
     CloseHandle(input);
     EXPECT_GT(redirected.size(), sizeof "Error code 0x2: \n") << redirected;
     EXPECT_EQ(refused, redirected);
+}
+
+// Run only where the program was started without any standard handle
+// (unit.without_standard_handles), reporting by its exit status alone. The
+// C runtime keeps the standard descriptors of absent handles for them, so
+// no file the program opens takes one.
+TEST(WithoutStandardHandles, DISABLED_TheTargetFileTakesNoStandardDescriptor)
+{
+    for (const DWORD handle : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE})
+        ASSERT_EQ(GetStdHandle(handle), nullptr) << "started with a standard handle";
+    const input_stream existing("");
+    ASSERT_TRUE(existing);
+    std::FILE* target = open_target_file(existing.name.c_str());
+    ASSERT_NE(target, nullptr);
+    EXPECT_GT(_fileno(target), 2);
+    EXPECT_GT(_fileno(existing.get()), 2);
+    std::fclose(target);
 }
 
 } // namespace

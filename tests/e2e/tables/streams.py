@@ -1,0 +1,168 @@
+"""The standard streams the program is handed, and input that ends, fails,
+does not block or does not end for a long while."""
+
+import errno
+import os
+
+from harness import KEEP, Conversation, Row, Table, launch_of
+from settings import ANYWHERE, NATIVE, WINDOWS
+from tables.answers import FRAME_STEPS, OFF_STEPS
+from target import block, pattern
+from transcript import (ASK_END, ASK_FRAME, ASK_START, ASK_TIMEOUT, BAD_TIME, BAD_TIMEOUT,
+                        CLOSING, FRAME_OFF_FIVE, FRAME_ONE_TO_TWO, INPUT_ENDED, WRITE_FAILED,
+                        ErrorLine, frame_answer, frame_off, frame_on, time_answer)
+from wrappers import WITHOUT_DEV, closing, failing, target_opened_at, traced
+
+
+class Streams(Table):
+    """Started with its standard output closed or gone, or under a file-size
+    limit: the program is not killed, and the target file gets the block
+    and nothing else."""
+    ROWS = [
+        Row("closed output", FRAME_ONE_TO_TWO, written=block(30, 3600, 7200),
+            fixture=pattern(512), wrapper=closing([1]), on=NATIVE),
+        Row("closed unbuffered output", FRAME_ONE_TO_TWO, written=block(30, 3600, 7200),
+            fixture=pattern(512), wrapper=closing([1]) + ["stdbuf", "-o0"], on=NATIVE),
+        Row("vanished reader of the output", FRAME_ONE_TO_TWO, written=block(30, 3600, 7200),
+            reader_gone=True, on=NATIVE),
+        Row("file-size limit is a failed write", FRAME_OFF_FIVE,
+            (frame_off(5, then=""), WRITE_FAILED, ErrorLine(errno.EFBIG, None), CLOSING),
+            fixture=pattern(100), wrapper=["prlimit", "--fsize=500"], on=NATIVE),
+    ]
+
+
+def target_above_standard(case, scratch, _):
+    """The trace shows "vexa.sys" opened on a descriptor above 2."""
+    fd = target_opened_at(case, scratch.read("calls").decode("latin-1"))
+    case.assertGreater(fd, 2)
+
+
+def target_not_opened(case, scratch, _):
+    case.assertNotIn(b'"vexa.sys"', scratch.read("calls"))
+
+
+def closed_standard(fds, with_dev):
+    """The frame from one to two, the program started with the standard
+    descriptors `fds` closed, and /dev there or not: whatever it opens in
+    their place, the target file is never one of them."""
+    def wrapper(scratch):
+        around = traced(scratch.file("calls"), None, "openat,fcntl") + closing(fds)
+        return around if with_dev else WITHOUT_DEV + around
+    reads, writes = "0" not in fds, "1" not in fds
+    text = {(True, True): frame_on(3600, 7200, 30), (False, True): ASK_FRAME + INPUT_ENDED}
+    return Row(f"{' and '.join(fds)} closed, {'with' if with_dev else 'without'} /dev",
+               FRAME_ONE_TO_TWO, text.get((reads, writes)),
+               block(30, 3600, 7200) if reads else KEEP, fixture=pattern(512), wrapper=wrapper,
+               check=target_above_standard if reads else target_not_opened, on=NATIVE)
+
+
+def absent_standard(handles):
+    """The same started from a Windows program with the standard handles
+    `handles` absent: the C runtime never hands the target file their
+    descriptors, so no text goes into it."""
+    reads, writes = "0" not in handles, "1" not in handles
+    text = {(True, True): frame_on(3600, 7200, 30), (False, True): ASK_FRAME + INPUT_ENDED}
+    return Row(f"{' and '.join(handles)} absent", FRAME_ONE_TO_TWO, text.get((reads, writes)),
+               block(30, 3600, 7200) if reads else KEEP, fixture=pattern(512),
+               helper=("absent_handles", "".join(handles)),
+               raw=None if writes else rb"\A\Z", on=WINDOWS)
+
+
+class StandardDescriptors(Table):
+    """Whatever standard streams the program is handed, the target file gets
+    the block and nothing else."""
+    ROWS = [closed_standard(fds, with_dev) for with_dev in (True, False)
+            for fds in (["0"], ["1"], ["2"], ["0", "1", "2"])]
+    ROWS += [absent_standard(handles) for handles in (["0"], ["1"], ["2"], ["0", "1", "2"])]
+
+
+def failed_read_mid_entry(case, scratch, row):
+    """Feeds the first chunk of `row.stdin`, which one read takes whole, up
+    to the end time's "02:", then fails the next read of standard input and
+    offers the rest, which no later read may take."""
+    first, second = row.stdin.split(b"|")
+    fifo = scratch.file("answers")
+    os.mkfifo(fifo)
+    reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+    writer = os.open(fifo, os.O_WRONLY)
+    os.set_blocking(reader, True)
+    os.write(writer, first)
+    try:
+        with Conversation(scratch.path, launch_of(row, scratch), stdin=reader) as program:
+            os.close(reader)
+            program.expect(ASK_END, anywhere=True)
+            try:
+                os.write(writer, second)
+            except BrokenPipeError:
+                pass  # the failed read has already ended the run, as it should
+            os.close(writer)
+            writer = None
+            return program.finish()
+    finally:
+        if writer is not None:
+            os.close(writer)
+
+
+class EndOfInput(Table):
+    """Input that ends, or fails, before the last answer leaves the file."""
+    ENDED = [
+        (b"", ASK_FRAME),
+        (b"\n", frame_answer(False) + ASK_TIMEOUT),
+        (b"\n  \n", frame_answer(False) + ASK_TIMEOUT),
+        (b"\nabc\n", frame_answer(False) + ASK_TIMEOUT + BAD_TIMEOUT),
+        (b"\n30s", frame_answer(False) + ASK_TIMEOUT + BAD_TIMEOUT),
+        (b"y", frame_answer(True) + ASK_START),
+        (b"y\n01:00:00\n", frame_answer(True) + time_answer(ASK_START, 3600) + ASK_END),
+        (b"y\n01:00:00\n25:00:00\n",
+         frame_answer(True) + time_answer(ASK_START, 3600) + ASK_END + BAD_TIME),
+        (b"y\n01:00:00\n02:00:00\n",
+         frame_answer(True) + time_answer(ASK_START, 3600) + time_answer(ASK_END, 7200)
+         + ASK_TIMEOUT),
+        # An answers file saved as UTF-16 holds no answer the tool can take.
+        (b"\xff\xfe" + "y\n5\n".encode("utf-16-le"),
+         frame_answer(False) + ASK_TIMEOUT + BAD_TIMEOUT * 2),
+    ]
+    ROWS = [Row(f"ends after {stdin!r}", stdin, asked + INPUT_ENDED) for stdin, asked in ENDED]
+    ROWS += [
+        Row("a read fails at the first read", FRAME_ONE_TO_TWO, ASK_FRAME + INPUT_ENDED,
+            answers_file=True, on=NATIVE,
+            wrapper=lambda s: failing("read", errno.EIO, s.file("answers"))),
+        Row("a read fails in the middle of an entry", b"y\n01:00:00\n02:|30\n",
+            frame_answer(True) + time_answer(ASK_START, 3600) + ASK_END + INPUT_ENDED,
+            wrapper=lambda s: failing("read", errno.EIO, s.file("answers"), when=2),
+            drive=failed_read_mid_entry, on=NATIVE),
+    ]
+
+
+class NonBlockingInput(Table):
+    """Input left not blocking by whatever started the program: each answer
+    is typed only once the program waits for it, and is taken."""
+    ROWS = [
+        Row("a pipe that does not block", steps=OFF_STEPS, nonblocking=True, text=frame_off(5),
+            written=block(5), on=ANYWHERE),
+        Row("a terminal that does not block", steps=FRAME_STEPS, terminal=True,
+            nonblocking=True, written=block(30, 3600, 7200), on=NATIVE),
+    ]
+
+
+class LongInput(Table):
+    """Megabytes on one line, at each question, in bounded memory: where the
+    build allows it, the program may not grow its data past the limit."""
+    SIZE = 8 << 20
+    DIGITS, BLANKS, JUNK = b"9" * SIZE, b" " * SIZE, b"x" * SIZE
+    ROWS = [Row(name, stdin, text, written, limit_data=True) for name, stdin, text, written in [
+        ("junk answer to the frame", b"y" + JUNK + b"\n" + b"1\n2\n3\n",
+         frame_on(3600, 7200, 3), block(3, 3600, 7200)),
+        ("digits as a time", b"y\n" + DIGITS + b"\n1\n2\n3\n",
+         frame_on(3600, 7200, 3, at_start=BAD_TIME), block(3, 3600, 7200)),
+        ("blanks before a time", b"y\n" + BLANKS + b"1\n2\n3\n",
+         frame_on(3600, 7200, 3), block(3, 3600, 7200)),
+        ("junk as the end time", b"y\n1\n" + JUNK + b"\n2\n3\n",
+         frame_on(3600, 7200, 3, at_end=BAD_TIME), block(3, 3600, 7200)),
+        ("digits as the timeout", b"\n" + DIGITS + b"\n3\n",
+         frame_off(3, at_timeout=BAD_TIMEOUT), block(3)),
+        ("blanks before the timeout", b"\n" + BLANKS + b"3\n", frame_off(3), block(3)),
+        ("blanks after the timeout", b"\n3" + BLANKS + b"\n", frame_off(3), block(3)),
+        ("junk as the timeout", b"\n" + JUNK + b"\n3\n",
+         frame_off(3, at_timeout=BAD_TIMEOUT), block(3)),
+    ]]

@@ -1,0 +1,220 @@
+"""The target file: what the update changes in it, how it fails, what it
+reports and in which words."""
+
+import errno
+import os
+import signal
+import stat
+
+from harness import (KEEP, Result, Row, Table, launch_of, observe, start, stopped_under,
+                     wait_until)
+from settings import ANYWHERE, NATIVE
+from target import (FIXTURE, SPARSE_SIZE, block, full_device, make_sparse, patched, pattern,
+                    read_only_fixture)
+from transcript import (CLOSING, FRAME_OFF_FIVE, FRAME_ONE_TO_TWO, OPEN_FAILED, OPENING,
+                        SEEK_FAILED, WRITE_FAILED, WRITING, WRITTEN, ErrorLine, frame_off,
+                        frame_on, normalise, system_text)
+from wrappers import failing, in_order, injected, target_opened_at, traced
+
+
+def sparse_file_kept(case, scratch, _):
+    case.assertEqual(os.path.getsize(scratch.target), SPARSE_SIZE)
+    with open(scratch.target, "rb") as f:
+        case.assertEqual(f.read(4096), patched(pattern(4096), block(5)))
+        f.seek(SPARSE_SIZE - 4096)
+        case.assertEqual(f.read(), pattern(4096, seed=3))
+
+
+class TargetFile(Table):
+    ROWS = [Row(f"only the block changes in {size} bytes", FRAME_ONE_TO_TWO,
+                frame_on(3600, 7200, 30), block(30, 3600, 7200), fixture=pattern(size),
+                check=lambda case, s, _, size=size: case.assertEqual(len(s.read()),
+                                                                      max(size, 512)))
+            for size in (0, 100, 496, 500, 512, 4096)]
+    ROWS += [Row("a large sparse file keeps its size", FRAME_OFF_FIVE, frame_off(5),
+                 fixture=make_sparse, check=sparse_file_kept)]
+
+
+def fault(name, *update, stdin=FRAME_OFF_FIVE, **options):
+    """A run of Enter and 5 whose update reports `update`."""
+    return Row(name, stdin, text=(frame_off(5, then=""), *update), **options)
+
+
+def no_file_made(case, scratch, _):
+    case.assertFalse(os.path.lexists(scratch.target))
+
+
+def still_a_fifo(case, scratch, _):
+    case.assertTrue(stat.S_ISFIFO(os.lstat(scratch.target).st_mode))
+
+
+class Faults(Table):
+    ROWS = [
+        fault("missing file is not created", OPEN_FAILED, ErrorLine(errno.ENOENT, 0x2),
+              fixture=None, check=no_file_made,
+              raw=rb"\nError code 0x2: [^\r\n]*[^\s](\r\n|\n)\Z"),
+        fault("read-only file is left alone", OPEN_FAILED, ErrorLine(errno.EACCES, 0x5),
+              fixture=read_only_fixture, unprivileged=True,
+              check=lambda case, s, _: case.assertEqual(s.read(), FIXTURE)),
+        fault("folder cannot be opened", OPEN_FAILED, ErrorLine(errno.EISDIR, 0x5),
+              fixture=os.mkdir),
+        fault("fifo cannot be positioned", SEEK_FAILED, ErrorLine(errno.ESPIPE, 0x1), CLOSING,
+              fixture=os.mkfifo, check=still_a_fifo),
+        fault("full device is no success", WRITE_FAILED, ErrorLine(errno.ENOSPC, 0x70), CLOSING,
+              fixture=full_device),
+    ]
+
+
+def injected_fault(syscall, code, windows_code, update, written):
+    closing = () if syscall == "openat" else (CLOSING,)
+    return fault(f"{syscall} fails with {errno.errorcode[code]}",
+                 update, ErrorLine(code, windows_code), *closing,
+                 wrapper=failing(syscall, code), written=block(5) if written else KEEP,
+                 on=ANYWHERE if windows_code is not None else NATIVE)
+
+
+def nothing_in_log(case, scratch, _):
+    case.assertEqual(scratch.read("calls"), b"")
+
+
+class InjectedFaults(Table):
+    """System calls on the target file, followed by strace and made to fail
+    for real."""
+    ROWS = [
+        injected_fault("fsync", errno.EIO, 0x15, WRITE_FAILED, True),
+        injected_fault("write", errno.EIO, None, WRITE_FAILED, False),
+        injected_fault("write", errno.ENOSPC, None, WRITE_FAILED, False),
+        injected_fault("openat", errno.EACCES, None, OPEN_FAILED, False),
+        injected_fault("openat", errno.EROFS, None, OPEN_FAILED, False),
+        Row("the target file is never read", FRAME_OFF_FIVE, frame_off(5), block(5),
+            wrapper=lambda s: traced(s.file("calls"), "vexa.sys",
+                                     "read,pread64,readv,preadv,preadv2,mmap"),
+            check=nothing_in_log, on=NATIVE),
+    ]
+
+
+# A 512-byte file whose block is a valid one, which a cut write would mix
+# with the new one.
+VALID_OLD_BLOCK = patched(pattern(512), block(7, 100, 200))
+
+
+def under_size_limit(name, fixture, limit):
+    """The frame from one to two written under a file-size limit of `limit`
+    bytes: a limit that would cut the block short refuses the whole."""
+    wrapper = ["prlimit", f"--fsize={limit}"]
+    if limit >= 512:
+        return Row(f"{name}, limit {limit}", FRAME_ONE_TO_TWO, frame_on(3600, 7200, 30),
+                   block(30, 3600, 7200), fixture=fixture, wrapper=wrapper, on=NATIVE)
+    return Row(f"{name}, limit {limit}", FRAME_ONE_TO_TWO,
+               (frame_on(3600, 7200, 30, then=""), WRITE_FAILED,
+                ErrorLine(errno.EFBIG, None), CLOSING),
+               fixture=fixture, wrapper=wrapper, on=NATIVE)
+
+
+class SizeLimit(Table):
+    """Under a file-size limit the block goes in whole or not at all."""
+    ROWS = [under_size_limit(name, fixture, limit)
+            for name, fixture in (("512 bytes with a valid block", VALID_OLD_BLOCK),
+                                  ("an empty file", b""))
+            for limit in range(496, 513)]
+
+
+def lines_before_steps(case, scratch, _):
+    """Each line is written out before the call of the step it announces:
+    the last echo and "Opening" before the open, "Writing..." before the
+    block's write, "OK" after the sync, "Closing" before the close."""
+    log = scratch.read("calls").decode("latin-1")
+    fd = target_opened_at(case, log)
+    in_order(case, log, [
+        '; Timer=5\\n', 'Opening vexa.sys\\n", ', 'openat(AT_FDCWD, "vexa.sys"',
+        'write(1, "Writing...\\n", ', f'write({fd}, "\\5\\0\\0', f'fsync({fd})',
+        'write(1, "OK\\n", ', 'write(1, "Closing vexa.sys\\n", ', f'close({fd})'])
+
+
+def log_while_sync_held(case, scratch, row):
+    """Standard output a file while strace holds the program stopped at the
+    sync: the log shows "Writing..." while the block is on its way, and
+    "OK" only once it has landed."""
+    def log():
+        return normalise(scratch.read("log"))
+
+    def held():
+        # strace stops the program briefly at each call; the sync stops it
+        # until it is continued. So a stop once "Writing..." is out is one
+        # at the sync or before it, never after.
+        stopped = stopped_under(process.pid)
+        return stopped if stopped and WRITING in log() else None
+
+    scratch.write(row.stdin, "answers")
+    with open(scratch.file("answers"), "rb") as answers, open(scratch.file("log"), "wb") as out:
+        process = start(scratch.path, launch_of(row, scratch), stdin=answers, stdout=out)
+    try:
+        stopped = wait_until(held, process, "the sync")
+        case.assertTrue(log().endswith(OPENING + WRITING), log())
+        # The stop may still be on its way from strace when the program is
+        # first seen there: continue it until it has gone on.
+        wait_until(lambda: continued(stopped) or "OK\n" in log(), process, "OK")
+    finally:
+        result = observe(process)
+    return Result(result.status, scratch.read("log"), result.err)
+
+
+def continued(pid):
+    """Sends SIGCONT to `pid`; true once there is no such process."""
+    try:
+        os.kill(pid, signal.SIGCONT)
+    except ProcessLookupError:
+        return True
+    return False
+
+
+class Log(Table):
+    """A log of a run shows every step before it is taken."""
+    ROWS = [
+        Row("lines before the calls they announce", FRAME_OFF_FIVE, frame_off(5), block(5),
+            wrapper=lambda s: traced(s.file("calls"), None, "openat,write,fsync,close",
+                                     "-s", "64"),
+            check=lines_before_steps, on=NATIVE),
+        Row("a log while the sync is held", FRAME_OFF_FIVE, frame_off(5), block(5),
+            wrapper=injected("fsync", "signal=SIGSTOP"), drive=log_while_sync_held),
+    ]
+
+
+# Each locale is set whole: LANGUAGE would outrank the rest for messages.
+ENGLISH = {"LANG": "C", "LC_ALL": "", "LC_MESSAGES": "", "LANGUAGE": ""}
+
+
+def locale_fault(name, env, language_of_its_own):
+    def not_english(case, scratch, result):
+        # The language is the locale's, not the C library's default.
+        if language_of_its_own:
+            case.assertNotEqual(system_text(errno.ENOENT, dict(os.environ, **env)),
+                                system_text(errno.ENOENT, dict(os.environ, **ENGLISH)))
+    return fault(name, OPEN_FAILED, ErrorLine(errno.ENOENT, None, env), fixture=None,
+                 env=env, check=not_english, on=NATIVE)
+
+
+def locale(**variables):
+    return dict(ENGLISH, **variables)
+
+
+TURKISH = locale(LANG="tr_TR.UTF-8", LC_ALL="tr_TR.UTF-8")
+
+
+class Locale(Table):
+    """The system's text in the user's language; the tool's own text and
+    answers in none."""
+    ROWS = [
+        locale_fault("Russian", locale(LANG="ru_RU.UTF-8"), True),
+        locale_fault("German through LC_ALL", locale(LC_ALL="de_DE.UTF-8"), True),
+        locale_fault("German through LANGUAGE in C.UTF-8",
+                     locale(LANG="C.UTF-8", LANGUAGE="de"), True),
+        locale_fault("Russian words in the characters of C",
+                     locale(LC_MESSAGES="ru_RU.UTF-8", LC_CTYPE="C"), True),
+        locale_fault("C", ENGLISH, False),
+        locale_fault("a locale that is not installed", locale(LANG="xx_YY.UTF-8"), False),
+        *[Row(f"Turkish {answer!r}", answer + b"\n5\n", frame_off(5), block(5), env=TURKISH,
+              on=NATIVE) for answer in (b"i", b"I")],
+        Row("Turkish y", FRAME_ONE_TO_TWO, frame_on(3600, 7200, 30), block(30, 3600, 7200),
+            env=TURKISH, on=NATIVE),
+    ]
