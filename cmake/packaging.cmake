@@ -14,20 +14,30 @@ function(vexaset_gzip input output)
         DEPENDS ${input} VERBATIM)
 endfunction()
 
+set(docs ${CMAKE_CURRENT_BINARY_DIR}/doc)
+configure_file(man/vexaset.1.in ${docs}/vexaset.1 @ONLY)
+
 if(WIN32)
-    # Unpacked beside vexa.sys: the program, its README and its license,
-    # as text that Notepad reads.
+    # Unpacked beside vexa.sys: the program, its README, its manual and its
+    # license, as text that Notepad reads. Windows has no man: the manual
+    # comes rendered as plain text.
     configure_file(README.md README.txt @ONLY NEWLINE_STYLE CRLF)
     configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+    find_program(VEXASET_GROFF groff REQUIRED)
+    add_custom_command(OUTPUT ${docs}/MANUAL.txt
+        COMMAND sh -c "\"$1\" -man -Tascii -P-cbou \"$2\" | sed 's/$/\\r/' > \"$3\""
+                sh ${VEXASET_GROFF} ${docs}/vexaset.1 ${docs}/MANUAL.txt
+        DEPENDS ${docs}/vexaset.1 VERBATIM)
+    add_custom_target(plain_manual ALL DEPENDS ${docs}/MANUAL.txt)
     install(TARGETS vexaset RUNTIME DESTINATION .)
-    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${docs}/MANUAL.txt
+                  ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt
             DESTINATION .)
     set(CPACK_GENERATOR ZIP)
     set(CPACK_SYSTEM_NAME win32)
     set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 else()
-    set(docs ${CMAKE_CURRENT_BINARY_DIR}/doc)
-    configure_file(man/vexaset.1.in ${docs}/vexaset.1 @ONLY)
+    configure_file(packaging/copyright.in ${docs}/copyright @ONLY)
     vexaset_gzip(${docs}/vexaset.1 ${docs}/vexaset.1.gz)
     vexaset_gzip(${CMAKE_CURRENT_SOURCE_DIR}/packaging/changelog ${docs}/changelog.gz)
     add_custom_target(compressed_docs ALL DEPENDS ${docs}/vexaset.1.gz ${docs}/changelog.gz)
@@ -41,7 +51,7 @@ else()
                 COMMAND_ERROR_IS_FATAL ANY)
         endif()")
     install(FILES ${docs}/vexaset.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-    install(FILES README.md packaging/copyright ${docs}/changelog.gz
+    install(FILES README.md ${docs}/copyright ${docs}/changelog.gz
             DESTINATION ${CMAKE_INSTALL_DOCDIR})
     set(CPACK_GENERATOR DEB)
 endif()

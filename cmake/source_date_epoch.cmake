@@ -1,6 +1,6 @@
 # The one time stamp of a build, VEXASET_SOURCE_DATE_EPOCH: SOURCE_DATE_EPOCH
 # when the builder gives one, else the time of the commit being built, else
-# (a source tarball, outside git) the release date kept in the repository.
+# (a source tarball, outside git) the release date (release.cmake).
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
     set(VEXASET_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
     return()
@@ -23,6 +23,5 @@ if(GIT_FOUND AND NOT git_failed AND commit_time MATCHES "^[0-9]+$")
         set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${git_dir}/logs/HEAD")
     endif()
 else()
-    file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/source-date-epoch VEXASET_SOURCE_DATE_EPOCH
-         REGEX "^[0-9]+$" LIMIT_COUNT 1)
+    set(VEXASET_SOURCE_DATE_EPOCH ${VEXASET_RELEASE_EPOCH})
 endif()

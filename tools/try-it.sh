@@ -1,12 +1,23 @@
 #!/usr/bin/env bash
-# Builds vexaset and runs it for real: on ./vexa.sys when there is one,
-# otherwise on a scratch 512-byte vexa.sys in build/try, whose settings
-# block is shown afterwards.
+# Builds vexaset alone (no tests: CMake and a C++ compiler are all it needs)
+# and runs it for real: on ./vexa.sys when there is one, otherwise on a
+# scratch 512-byte vexa.sys in build/try, whose settings block is shown
+# afterwards.
 set -euo pipefail
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
 
-(cd "$source_dir" && cmake --preset native >/dev/null && cmake --build --preset native -j "$(nproc)" >/dev/null)
-program="$source_dir/build/native/vexaset"
+missing=()
+command -v cmake >/dev/null || missing+=("CMake 3.25 or newer (Debian: cmake)")
+command -v make >/dev/null || missing+=("make (Debian: make)")
+command -v c++ >/dev/null || command -v g++ >/dev/null || command -v clang++ >/dev/null \
+    || missing+=("a C++20 compiler (Debian: g++)")
+if [ ${#missing[@]} -gt 0 ]; then
+    printf 'try-it: missing: %s\n' "${missing[@]}" >&2
+    exit 1
+fi
+
+(cd "$source_dir" && cmake --preset tool >/dev/null && cmake --build --preset tool -j "$(nproc)" >/dev/null)
+program="$source_dir/build/tool/vexaset"
 
 if [ -e vexa.sys ]; then
     exec "$program" "$@"

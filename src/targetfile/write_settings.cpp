@@ -10,13 +10,13 @@ namespace {
 // is: a log of a run that is stopped part way shows how far it got. Line
 // buffering cannot promise that (a file or a pipe is fully buffered, and
 // msvcrt buffers a line no differently), so each line is flushed.
-[[gnu::format(printf, 1, 0)]] void print_out(const char* format, std::va_list args)
+[[gnu::format(VEXASET_PRINTF_FORMAT, 1, 0)]] void print_out(const char* format, std::va_list args)
 {
     std::vprintf(format, args);
     std::fflush(stdout);
 }
 
-[[gnu::format(printf, 1, 2)]] void announce(const char* format, ...)
+[[gnu::format(VEXASET_PRINTF_FORMAT, 1, 2)]] void announce(const char* format, ...)
 {
     std::va_list args;
     va_start(args, format);
@@ -26,7 +26,7 @@ namespace {
 
 // Prints what failed, then the system's word on it. The code is taken
 // before anything is printed, since printing may change it.
-[[gnu::format(printf, 1, 2)]] void report_failure(const char* format, ...)
+[[gnu::format(VEXASET_PRINTF_FORMAT, 1, 2)]] void report_failure(const char* format, ...)
 {
     const system_error_code code = last_system_error();
     std::va_list args;

@@ -66,7 +66,7 @@ def main():
     if options.windows:
         launcher = SETTINGS.launcher
         arch = launcher[launcher.index("--arch") + 1] if "--arch" in launcher else ""
-        # Without --arch the launcher makes a 32-bit prefix.
+        # A launcher without --arch is taken for the 32-bit prefix.
         SETTINGS.platform = arch if arch in WINDOWS else "win32"
     SETTINGS.row_filter = options.row
     if options.data_limit_mib:

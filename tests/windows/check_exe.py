@@ -8,6 +8,7 @@ imports (every one documented on Windows XP, a Windows XP header).
 """
 
 import os
+import re
 import subprocess
 import sys
 import xml.etree.ElementTree as ElementTree
@@ -42,12 +43,20 @@ def manifest(pe):
     fail("no manifest resource 1")
 
 
+# The declaration Windows' side-by-side parser reads a manifest by: XML 1.0
+# in UTF-8, with nothing before it.
+DECLARATION = re.compile(rb'\A<\?xml version="1\.0" encoding="UTF-8" standalone="yes"\?>')
+
+
 def check_manifest(pe, _):
     text = manifest(pe)
-    # Windows' own parser takes no liberties: neither does libxml2's.
+    if not DECLARATION.match(text):
+        fail(f"the manifest does not begin with {DECLARATION.pattern!r}: {text[:80]!r}")
+    # Windows' own parser takes no liberties: neither does libxml2's, whose
+    # every warning counts.
     strict = subprocess.run(["xmllint", "--noout", "-"], input=text, stderr=subprocess.PIPE)
-    if strict.returncode != 0:
-        fail(f"not well-formed XML: {strict.stderr.decode(errors='replace')}")
+    if strict.returncode != 0 or strict.stderr:
+        fail(f"not strict XML: {strict.stderr.decode(errors='replace')}")
     root = ElementTree.fromstring(text)
     levels = root.findall(f".//{ASM_V3}requestedExecutionLevel")
     if [(e.get("level"), e.get("uiAccess")) for e in levels] != [("asInvoker", "false")]:

@@ -4,7 +4,7 @@
 // through an activation context, as the loader builds it before the
 // program runs. Prints what it read; exits 1 at the first wrong value.
 //
-//     read_resources.exe EXE VERSION DESCRIPTION HOMEPAGE
+//     read_resources.exe EXE VERSION DESCRIPTION HOMEPAGE COPYRIGHT_YEAR
 
 #include <windows.h>
 
@@ -69,7 +69,8 @@ void check_strings(std::vector<char>& info, char** expected)
         {"FileDescription", expected[1]},
         {"FileVersion", version},
         {"InternalName", "vexaset"},
-        {"LegalCopyright", "Copyright (c) 2026 the vexaset developers, MIT license"},
+        {"LegalCopyright",
+         "Copyright (c) " + std::string(expected[3]) + " the vexaset developers, MIT license"},
         {"OriginalFilename", "vexaset.exe"},
         {"ProductName", "vexaset"},
         {"ProductVersion", version},
@@ -179,8 +180,8 @@ void check_manifest(const char* exe)
 
 int main(int argc, char* argv[])
 {
-    if (argc != 5)
-        fail("usage: read_resources.exe EXE VERSION DESCRIPTION HOMEPAGE");
+    if (argc != 6)
+        fail("usage: read_resources.exe EXE VERSION DESCRIPTION HOMEPAGE COPYRIGHT_YEAR");
     std::vector<char> info = version_info(argv[1]);
     check_strings(info, argv + 2);
     check_fixed_info(info, argv[2]);
