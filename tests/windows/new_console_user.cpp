@@ -3,6 +3,8 @@
 // question shows, waits until the program asks for Enter, shows that it is
 // then reading that Enter, and presses it. Prints the window's rows as they
 // stood when the program asked, and exits with the program's exit status.
+// Whatever the program shows in the window after that, standard error
+// included, is an error of its own.
 //
 //     new_console_user.exe PROGRAM ANSWERS
 //
@@ -180,5 +182,14 @@ int main(int argc, char* argv[])
     if (!GetExitCodeProcess(program.hProcess, &status))
         fail("no exit status");
     print_utf8(report, screen);
+    // The window as it stood, but for the keys typed since.
+    std::wstring after = screen_text(window);
+    const std::size_t held = after.find(hold) + hold.size();
+    after.erase(held, after.find_first_not_of(L'x', held) - held);
+    if (after != screen) {
+        std::fputs("new_console_user: the window shows more after Enter:\n", stderr);
+        print_utf8(GetStdHandle(STD_ERROR_HANDLE), after);
+        return 1;
+    }
     return static_cast<int>(status);
 }
