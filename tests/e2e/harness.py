@@ -34,12 +34,13 @@ from transcript import HOLD, expected_pattern, normalise, screen_text
 UNPRIVILEGED = [os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "unprivileged.sh")]
 
 
-@dataclasses.dataclass(frozen=True)
+@dataclasses.dataclass(kw_only=True)
 class Launch:
     """How the program is started."""
     args: tuple = ()
-    # A command that runs the program's command line after its own.
-    wrapper: tuple = ()
+    # A command that runs the program's command line after its own; a Row
+    # may give a function of its scratch folder that gives the command.
+    wrapper: Any = ()
     # With an ordinary user's rights (UNPRIVILEGED).
     unprivileged: bool = False
     # Typed at a Windows command prompt, as vexaset.exe in the folder.
@@ -311,7 +312,10 @@ class Conversation:
         stays unechoed, so keys are typed until one is echoed."""
         self.expect(HOLD)
         at = len(self.screen())
+        deadline = time.monotonic() + SETTINGS.timeout
         while "x" not in self.screen()[at:]:
+            if time.monotonic() > deadline:
+                raise AssertionError(f"the program never read its Enter: {self.screen()!r}")
             os.write(self.to_program, b"x")
             if self.read_some(0.05) is False:
                 raise AssertionError(f"the window closed before Enter: {self.screen()!r}")
@@ -344,8 +348,9 @@ BY_CHECK = object()   # what the target file holds is for the row's check
 
 
 @dataclasses.dataclass
-class Row:
-    """One case. The program runs in a scratch folder on the fixture with
+class Row(Launch):
+    """One case: how the program is started (Launch), and what it is fed and
+    must give. The program runs in a scratch folder on the fixture with
     `stdin` piped in whole, or, with `steps`, in a conversation; then its
     console text after the banner and the target file are compared."""
     name: str
@@ -358,16 +363,6 @@ class Row:
     # The target file: bytes; None: there is none; or a function that makes
     # it at the path it is given.
     fixture: Any = FIXTURE
-    # How the program is started: see Launch. `wrapper` may also be a
-    # function of the scratch folder that gives the command.
-    args: tuple = ()
-    wrapper: Any = ()
-    unprivileged: bool = False
-    via_cmd: bool = False
-    helper: tuple = ()
-    desktop: bool = False
-    env: Optional[dict] = None
-    limit_data: bool = False
     # stdin left as the file "answers" and read from there
     answers_file: bool = False
     # standard output a pipe whose reader is gone before the program starts
@@ -406,10 +401,12 @@ class Row:
 
 
 def launch_of(row, scratch):
-    wrapper = row.wrapper(scratch) if callable(row.wrapper) else row.wrapper
-    return Launch(args=row.args, wrapper=tuple(wrapper), unprivileged=row.unprivileged,
-                  via_cmd=row.via_cmd, helper=row.helper, desktop=row.desktop, env=row.env,
-                  limit_data=row.limit_data)
+    """How the row starts the program, its wrapper made for `scratch`."""
+    launch = Launch(**{field.name: getattr(row, field.name)
+                       for field in dataclasses.fields(Launch)})
+    if callable(launch.wrapper):
+        launch.wrapper = launch.wrapper(scratch)
+    return launch
 
 
 class Scratch:
