@@ -41,9 +41,10 @@ scan_result read_number(std::FILE* in, std::uint32_t& value);
 bool skip_char(std::FILE* in, char expected);
 
 // Consumes blanks (the white space that read_number skips, but the line
-// break) and then the line break that ends the line: true when nothing else
-// stands before the line break or the end of the input. Otherwise false, and the first other character
-// stays unread. A read that fails on the way shows in input_failed().
+// break) and then the line break that ends the line: true when nothing
+// else stands before the line break or the end of the input. Otherwise
+// false, and the first other character stays unread. A read that fails on
+// the way shows in input_failed().
 bool rest_of_line_is_blank(std::FILE* in);
 
 // Consumes the rest of the current line, its line break included. False

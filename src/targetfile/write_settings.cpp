@@ -9,7 +9,9 @@ namespace {
 // Every line is out before the step it announces, whatever standard output
 // is: a log of a run that is stopped part way shows how far it got. Line
 // buffering cannot promise that (a file or a pipe is fully buffered, and
-// msvcrt buffers a line no differently), so each line is flushed.
+// msvcrt buffers a line no differently), so each line is flushed. The
+// formats are checked by the rules of the printf that runs, which the
+// build names.
 [[gnu::format(VEXASET_PRINTF_FORMAT, 1, 0)]] void print_out(const char* format, std::va_list args)
 {
     std::vprintf(format, args);
