@@ -253,8 +253,8 @@ class Conversation:
                 os.close(reader)
             self.from_program = self.process.stdout.fileno()
             self.enter = b"\n"
-        # Only the program's own process shows what it waits for.
-        self.watched = None if on_windows() or launch.wrapper else self.process.pid
+        # Natively, the program's own process shows what it waits for.
+        self.watched = not on_windows()
 
     def __enter__(self):
         return self
@@ -298,10 +298,22 @@ class Conversation:
         self.read_until((lambda s: prompt in s) if anywhere else (lambda s: s.endswith(prompt)),
                         repr(prompt))
 
+    def program_waits(self):
+        """Whether the program, the wrapper's child or not, waits for input."""
+        program = os.path.realpath(SETTINGS.program)
+        for pid, _ in processes_under(self.process.pid):
+            try:
+                runs_it = os.readlink(f"/proc/{pid}/exe") == program
+            except OSError:
+                continue
+            if runs_it:
+                return waits_for_input(pid)
+        return False
+
     def answer(self, prompt, text):
         self.expect(prompt)
         if self.watched and text:
-            wait_until(lambda: waits_for_input(self.watched), self.process,
+            wait_until(self.program_waits, self.process,
                        f"waiting for the answer to {prompt!r}")
         os.write(self.to_program, text.replace(b"\n", self.enter))
 
@@ -495,7 +507,7 @@ def run_row(case, scratch, row):
         scratch.write(row.fixture)
     if row.drive:
         result = row.drive(case, scratch, row)
-    elif row.steps:
+    elif row.steps is not None:
         result = run_conversation(scratch, row)
     else:
         result = run_piped(scratch, row)

@@ -52,22 +52,23 @@ TEST(TargetFile, AFailedOpenKeepsItsCode)
     EXPECT_EQ(target_descriptor_with_closed({1}, "no such file here"), -1);
 }
 
-// A stream whose first read fails, as a flaky device's may, and which has
-// data to give afterwards.
-std::FILE* failing_once_then(const char* data)
+// A stream whose first read fails with `code`, as a flaky device's may,
+// and which has data to give afterwards. It has no descriptor.
+std::FILE* failing_once_then(const char* data, int code = EIO)
 {
     struct state {
         const char* data;
+        int code;
         bool failed;
     };
     static state source;
-    source = {data, false};
+    source = {data, code, false};
     cookie_io_functions_t functions{};
     functions.read = [](void* cookie, char* buffer, std::size_t size) -> ssize_t {
         auto* s = static_cast<state*>(cookie);
         if (!s->failed) {
             s->failed = true;
-            errno = EIO;
+            errno = s->code;
             return -1;
         }
         std::size_t length = 0;
@@ -83,19 +84,23 @@ std::FILE* failing_once_then(const char* data)
 
 TEST(InputReader, AReadThatFailsOnceEndsTheInputForGood)
 {
-    std::FILE* flaky = failing_once_then("7\n8\n");
-    ASSERT_NE(flaky, nullptr);
-    std::uint32_t value = 77;
-    EXPECT_EQ(read_number(flaky, value), scan_result::input_ended);
-    EXPECT_TRUE(input_failed(flaky));
-    EXPECT_EQ(read_char(flaky), EOF);
-    EXPECT_EQ(read_number(flaky, value), scan_result::input_ended);
-    EXPECT_FALSE(discard_line(flaky));
-    EXPECT_EQ(value, 77U);
-    // The data was there all along: only the reader's rule kept it unread.
-    std::clearerr(flaky);
-    EXPECT_EQ(std::getc(flaky), '7');
-    std::fclose(flaky);
+    // Also when the read would only have blocked: a stream without a
+    // descriptor gives nothing to wait on.
+    for (const int code : {EIO, EAGAIN}) {
+        std::FILE* flaky = failing_once_then("7\n8\n", code);
+        ASSERT_NE(flaky, nullptr);
+        std::uint32_t value = 77;
+        EXPECT_EQ(read_number(flaky, value), scan_result::input_ended) << code;
+        EXPECT_TRUE(input_failed(flaky)) << code;
+        EXPECT_EQ(read_char(flaky), EOF) << code;
+        EXPECT_EQ(read_number(flaky, value), scan_result::input_ended) << code;
+        EXPECT_FALSE(discard_line(flaky)) << code;
+        EXPECT_EQ(value, 77U) << code;
+        // The data was there all along: only the reader's rule kept it unread.
+        std::clearerr(flaky);
+        EXPECT_EQ(std::getc(flaky), '7') << code;
+        std::fclose(flaky);
+    }
 }
 
 } // namespace

@@ -11,7 +11,7 @@ from target import block, pattern
 from transcript import (ASK_END, ASK_FRAME, ASK_START, ASK_TIMEOUT, BAD_TIME, BAD_TIMEOUT,
                         CLOSING, FRAME_OFF_FIVE, FRAME_ONE_TO_TWO, INPUT_ENDED, WRITE_FAILED,
                         ErrorLine, frame_answer, frame_off, frame_on, time_answer)
-from wrappers import WITHOUT_DEV, closing, failing, target_opened_at, traced
+from wrappers import WITHOUT_DEV, closing, failing, injected, target_opened_at, traced
 
 
 class Streams(Table):
@@ -136,12 +136,17 @@ class EndOfInput(Table):
 
 class NonBlockingInput(Table):
     """Input left not blocking by whatever started the program: each answer
-    is typed only once the program waits for it, and is taken."""
+    is typed only once the program waits for it, and is taken. A wait that
+    a signal interrupts goes on; a wait that fails ends the input."""
     ROWS = [
         Row("a pipe that does not block", steps=OFF_STEPS, nonblocking=True, text=frame_off(5),
             written=block(5), on=ANYWHERE),
         Row("a terminal that does not block", steps=FRAME_STEPS, terminal=True,
             nonblocking=True, written=block(30, 3600, 7200), on=NATIVE),
+        Row("an interrupted wait", steps=OFF_STEPS, nonblocking=True, text=frame_off(5),
+            written=block(5), wrapper=injected("poll", "error=EINTR", path=None), on=NATIVE),
+        Row("a wait that fails", steps=[], nonblocking=True, text=ASK_FRAME + INPUT_ENDED,
+            wrapper=injected("poll", "error=ENOMEM", path=None), on=NATIVE),
     ]
 
 
