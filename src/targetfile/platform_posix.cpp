@@ -29,8 +29,8 @@ int above_standard_streams(int fd)
     return moved;
 }
 
-// `base` with the user's locale for `category`, or `base` as it was where
-// that locale is not installed.
+// `base` (none: "C") with the user's locale for `category`, or `base` as it
+// was where that locale is not installed.
 locale_t with_user_locale(int category, locale_t base)
 {
     const locale_t taken = newlocale(category, "", base);
@@ -82,8 +82,8 @@ system_error_code last_system_error()
 // costs a tenth of a whole run, and nothing else the tool prints needs it.
 void report_last_error(system_error_code code)
 {
-    const locale_t user = with_user_locale(
-        LC_CTYPE_MASK, with_user_locale(LC_MESSAGES_MASK, newlocale(LC_ALL_MASK, "C", locale_t{})));
+    const locale_t user =
+        with_user_locale(LC_CTYPE_MASK, with_user_locale(LC_MESSAGES_MASK, locale_t{}));
     const int number = static_cast<int>(code);
     std::printf("Error code 0x%lx: %s\n", code,
                 user ? strerror_l(number, user) : std::strerror(number));

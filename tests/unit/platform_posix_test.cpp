@@ -12,9 +12,14 @@
 
 namespace {
 
-// The descriptor that open_target_file gives while the descriptors
-// `closed` are closed, as a process may be started; they are back after.
-int target_descriptor_with_closed(const std::vector<int>& closed, const std::string& name)
+struct opened_with_closed {
+    int descriptor;          // the target file's, -1 when the open failed
+    bool still_closed;       // none of the closed ones was left open
+};
+
+// What open_target_file does while the descriptors `closed` are closed, as
+// a process may be started; they are back afterwards.
+opened_with_closed open_with_closed(const std::vector<int>& closed, const std::string& name)
 {
     std::fflush(stdout);
     std::vector<int> saved;
@@ -23,14 +28,16 @@ int target_descriptor_with_closed(const std::vector<int>& closed, const std::str
         close(fd);
     }
     std::FILE* target = open_target_file(name.c_str());
-    const int descriptor = target ? fileno(target) : -1;
+    opened_with_closed result{target ? fileno(target) : -1, true};
+    for (const int fd : closed)
+        result.still_closed = result.still_closed && fcntl(fd, F_GETFD) == -1;
     if (target)
         std::fclose(target);
     for (std::size_t i = 0; i < closed.size(); ++i) {
         dup2(saved[i], closed[i]);
         close(saved[i]);
     }
-    return descriptor;
+    return result;
 }
 
 TEST(TargetFile, NeverOnAStandardDescriptor)
@@ -39,8 +46,9 @@ TEST(TargetFile, NeverOnAStandardDescriptor)
     ASSERT_TRUE(existing);
     const std::vector<int> closed_sets[] = {{0}, {1}, {2}, {0, 1, 2}};
     for (const auto& closed : closed_sets) {
-        const int descriptor = target_descriptor_with_closed(closed, existing.name);
-        EXPECT_GT(descriptor, 2) << "closed: " << testing::PrintToString(closed);
+        const opened_with_closed opened = open_with_closed(closed, existing.name);
+        EXPECT_GT(opened.descriptor, 2) << "closed: " << testing::PrintToString(closed);
+        EXPECT_TRUE(opened.still_closed) << "closed: " << testing::PrintToString(closed);
     }
 }
 
@@ -49,7 +57,7 @@ TEST(TargetFile, AFailedOpenKeepsItsCode)
     errno = 0;
     EXPECT_EQ(open_target_file("no such file here"), nullptr);
     EXPECT_EQ(errno, ENOENT);
-    EXPECT_EQ(target_descriptor_with_closed({1}, "no such file here"), -1);
+    EXPECT_EQ(open_with_closed({1}, "no such file here").descriptor, -1);
 }
 
 // A stream whose first read fails with `code`, as a flaky device's may,
