@@ -52,6 +52,29 @@ TEST(InputReader, SkipCharAndDiscardLine)
     EXPECT_FALSE(skip_char(in.get(), ':'));
 }
 
+TEST(InputReader, RestOfLineIsBlankTakesTheBlanksAndTheLineBreakOnly)
+{
+    struct row {
+        std::string input;
+        bool blank;
+        std::string rest;
+    };
+    const row rows[] = {
+        {"\nnext", true, "next"},
+        {" \t\r\v\f\nnext", true, "next"},
+        {"  ", true, ""},
+        {"", true, ""},
+        {" x\nnext", false, "x\nnext"},
+        {"\v\f5\n", false, "5\n"},
+    };
+    for (const row& r : rows) {
+        const input_stream in(r.input);
+        ASSERT_TRUE(in);
+        EXPECT_EQ(rest_of_line_is_blank(in.get()), r.blank) << testing::PrintToString(r.input);
+        EXPECT_EQ(rest_of(in.get()), r.rest) << testing::PrintToString(r.input);
+    }
+}
+
 TEST(InputReader, FirstCharPassesOverAByteOrderMarkOnly)
 {
     struct row {

@@ -41,6 +41,18 @@ def target_not_opened(case, scratch, _):
     case.assertNotIn(b'"vexa.sys"', scratch.read("calls"))
 
 
+def filled_in_place(fds, with_dev):
+    """The trace shows each closed descriptor of `fds` given /dev/null, or,
+    without /dev, the root folder, which reads and writes nothing."""
+    filler = '"/dev/null", O_RDWR' if with_dev else '"/", O_RDONLY|O_DIRECTORY'
+
+    def check(case, scratch, _):
+        log = scratch.read("calls").decode("latin-1")
+        for fd in fds:
+            case.assertIn(f"openat(AT_FDCWD, {filler}) = {fd}\n", log)
+    return check
+
+
 def closed_standard(fds, with_dev):
     """The frame from one to two, the program started with the standard
     descriptors `fds` closed, and /dev there or not: whatever it opens in
@@ -50,10 +62,16 @@ def closed_standard(fds, with_dev):
         return around if with_dev else WITHOUT_DEV + around
     reads, writes = "0" not in fds, "1" not in fds
     text = {(True, True): frame_on(3600, 7200, 30), (False, True): ASK_FRAME + INPUT_ENDED}
+    target = target_above_standard if reads else target_not_opened
+    filled = filled_in_place(fds, with_dev)
+
+    def check(case, scratch, result):
+        filled(case, scratch, result)
+        target(case, scratch, result)
     return Row(f"{' and '.join(fds)} closed, {'with' if with_dev else 'without'} /dev",
                FRAME_ONE_TO_TWO, text.get((reads, writes)),
                block(30, 3600, 7200) if reads else KEEP, fixture=pattern(512), wrapper=wrapper,
-               check=target_above_standard if reads else target_not_opened, on=NATIVE)
+               check=check, on=NATIVE)
 
 
 def absent_standard(handles):
