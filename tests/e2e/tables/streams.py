@@ -43,13 +43,16 @@ def target_not_opened(case, scratch, _):
 
 def filled_in_place(fds, with_dev):
     """The trace shows each closed descriptor of `fds` given /dev/null, or,
-    without /dev, the root folder, which reads and writes nothing."""
-    filler = '"/dev/null", O_RDWR' if with_dev else '"/", O_RDONLY|O_DIRECTORY'
+    without /dev, the root folder, which reads and writes nothing; the root
+    folder only then."""
+    null, root = '"/dev/null", O_RDWR', '"/", O_RDONLY|O_DIRECTORY'
 
     def check(case, scratch, _):
         log = scratch.read("calls").decode("latin-1")
         for fd in fds:
-            case.assertIn(f"openat(AT_FDCWD, {filler}) = {fd}\n", log)
+            case.assertIn(f"openat(AT_FDCWD, {null if with_dev else root}) = {fd}\n", log)
+        if with_dev:
+            case.assertNotIn(f"openat(AT_FDCWD, {root})", log)
     return check
 
 
