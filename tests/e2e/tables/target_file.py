@@ -6,13 +6,13 @@ import os
 import signal
 import stat
 
-from harness import (KEEP, Result, Row, Table, launch_of, observe, start, stopped_under,
-                     wait_until)
+from harness import (KEEP, Result, Row, Table, launch_of, observe, processes_under, start,
+                     stopped_under, wait_until)
 from settings import ANYWHERE, NATIVE
 from target import (FIXTURE, SPARSE_SIZE, block, full_device, make_sparse, patched, pattern,
                     read_only_fixture)
 from transcript import (CLOSING, FRAME_OFF_FIVE, FRAME_ONE_TO_TWO, OPEN_FAILED, OPENING,
-                        SEEK_FAILED, WRITE_FAILED, WRITING, WRITTEN, ErrorLine, frame_off,
+                        SEEK_FAILED, WRITE_FAILED, WRITING, ErrorLine, frame_off,
                         frame_on, normalise, system_text)
 from wrappers import failing, in_order, injected, target_opened_at, traced
 
@@ -149,22 +149,24 @@ def log_while_sync_held(case, scratch, row):
     with open(scratch.file("answers"), "rb") as answers, open(scratch.file("log"), "wb") as out:
         process = start(scratch.path, launch_of(row, scratch), stdin=answers, stdout=out)
     try:
-        stopped = wait_until(held, process, "the sync")
+        wait_until(held, process, "the sync")
         case.assertTrue(log().endswith(OPENING + WRITING), log())
         # The stop may still be on its way from strace when the program is
-        # first seen there: continue it until it has gone on.
-        wait_until(lambda: continued(stopped) or "OK\n" in log(), process, "OK")
+        # first seen there: continue what is stopped until it has gone on.
+        wait_until(lambda: continue_stopped(process) or "OK\n" in log(), process, "OK")
     finally:
         result = observe(process)
     return Result(result.status, scratch.read("log"), result.err)
 
 
-def continued(pid):
-    """Sends SIGCONT to `pid`; true once there is no such process."""
-    try:
-        os.kill(pid, signal.SIGCONT)
-    except ProcessLookupError:
-        return True
+def continue_stopped(process):
+    """Sends SIGCONT to every process below `process` that is stopped."""
+    for pid, state in processes_under(process.pid)[1:]:
+        if state in "tT":
+            try:
+                os.kill(pid, signal.SIGCONT)
+            except ProcessLookupError:
+                pass
     return False
 
 
