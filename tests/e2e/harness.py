@@ -60,17 +60,17 @@ def prefix_variant(launch):
     return "unprivileged" if launch.unprivileged else "desktop" if launch.desktop else ""
 
 
-def wine_launcher(variant):
-    """The launcher's command line for the prefix `variant` ("" the plain one)."""
-    launcher = list(SETTINGS.launcher)
-    if variant:
-        launcher[launcher.index("--prefix") + 1] += "-" + variant
-    return launcher
-
-
 def wine_prefix(variant):
-    launcher = wine_launcher(variant)
-    return launcher[launcher.index("--prefix") + 1]
+    """The build's Wine prefix `variant` ("" the plain one)."""
+    launcher = SETTINGS.launcher
+    return launcher[launcher.index("--prefix") + 1] + (f"-{variant}" if variant else "")
+
+
+def wine_launcher(variant):
+    """The launcher's command line for the prefix `variant`."""
+    launcher = list(SETTINGS.launcher)
+    launcher[launcher.index("--prefix") + 1] = wine_prefix(variant)
+    return launcher
 
 
 def command(folder, launch):
