@@ -182,25 +182,26 @@ def wait_until(condition, process, what):
 
 def processes_under(pid):
     """The process `pid` and all below it, as (pid, state) pairs."""
-    children = {}
+    states, children = {}, {}
     for entry in filter(str.isdigit, os.listdir("/proc")):
         try:
             with open(f"/proc/{entry}/stat") as f:
                 state, parent = f.read().rsplit(")", 1)[1].split()[:2]
         except (OSError, ValueError):
             continue
-        children.setdefault(int(parent), []).append((int(entry), state))
+        states[int(entry)] = state
+        children.setdefault(int(parent), []).append(int(entry))
     found, todo = [], [pid]
     while todo:
-        below = children.get(todo.pop(), [])
-        found += below
-        todo += [child for child, _ in below]
-    return [(pid, "?")] + found
+        process = todo.pop()
+        found.append((process, states.get(process, "?")))
+        todo += children.get(process, [])
+    return found
 
 
 def stopped_under(pid):
-    """A process below `pid` (or itself) that a signal has stopped."""
-    return next((p for p, state in processes_under(pid)[1:] if state in "tT"), None)
+    """A process below `pid`, or itself, that a signal has stopped."""
+    return next((p for p, state in processes_under(pid) if state in "tT"), None)
 
 
 # The system calls a program waits for its input in.

@@ -161,7 +161,7 @@ def log_while_sync_held(case, scratch, row):
 
 def continue_stopped(process):
     """Sends SIGCONT to every process below `process` that is stopped."""
-    for pid, state in processes_under(process.pid)[1:]:
+    for pid, state in processes_under(process.pid):
         if state in "tT":
             try:
                 os.kill(pid, signal.SIGCONT)
