@@ -16,9 +16,9 @@
 # runs (a desktop that a program's console brings up would hold that
 # program's streams for seconds after it has ended). A program run when no
 # server is up boots one the same way, which then stays for a short while
-# after its last program ends. Each --wrapper WORD
-# adds a word to a command that runs Wine's command line after its own
-# (strace, say): it wraps Wine alone, never the server, which is up first.
+# after its last program ends. Each --wrapper WORD adds a word to a command
+# that runs Wine's command line after its own (strace, say): it wraps Wine
+# alone, never the server, which is up first.
 set -euo pipefail
 
 arch=""

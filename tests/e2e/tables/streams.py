@@ -56,6 +56,16 @@ def filled_in_place(fds, with_dev):
     return check
 
 
+def without_standard(missing, name, **launch):
+    """The frame from one to two, the standard streams `missing` ("0" input,
+    "1" output, "2" error) missing: without input nothing is asked of the
+    file; without output no text shows; the file gets the block or nothing."""
+    reads, writes = "0" not in missing, "1" not in missing
+    text = {(True, True): frame_on(3600, 7200, 30), (False, True): ASK_FRAME + INPUT_ENDED}
+    return Row(name, FRAME_ONE_TO_TWO, text.get((reads, writes)),
+               block(30, 3600, 7200) if reads else KEEP, fixture=pattern(512), **launch)
+
+
 def closed_standard(fds, with_dev):
     """The frame from one to two, the program started with the standard
     descriptors `fds` closed, and /dev there or not: whatever it opens in
@@ -63,30 +73,24 @@ def closed_standard(fds, with_dev):
     def wrapper(scratch):
         around = traced(scratch.file("calls"), None, "openat,fcntl") + closing(fds)
         return around if with_dev else WITHOUT_DEV + around
-    reads, writes = "0" not in fds, "1" not in fds
-    text = {(True, True): frame_on(3600, 7200, 30), (False, True): ASK_FRAME + INPUT_ENDED}
-    target = target_above_standard if reads else target_not_opened
+    target = target_not_opened if "0" in fds else target_above_standard
     filled = filled_in_place(fds, with_dev)
 
     def check(case, scratch, result):
         filled(case, scratch, result)
         target(case, scratch, result)
-    return Row(f"{' and '.join(fds)} closed, {'with' if with_dev else 'without'} /dev",
-               FRAME_ONE_TO_TWO, text.get((reads, writes)),
-               block(30, 3600, 7200) if reads else KEEP, fixture=pattern(512), wrapper=wrapper,
-               check=check, on=NATIVE)
+    return without_standard(fds, f"{' and '.join(fds)} closed, "
+                                 f"{'with' if with_dev else 'without'} /dev",
+                            wrapper=wrapper, check=check, on=NATIVE)
 
 
 def absent_standard(handles):
     """The same started from a Windows program with the standard handles
     `handles` absent: the C runtime never hands the target file their
     descriptors, so no text goes into it."""
-    reads, writes = "0" not in handles, "1" not in handles
-    text = {(True, True): frame_on(3600, 7200, 30), (False, True): ASK_FRAME + INPUT_ENDED}
-    return Row(f"{' and '.join(handles)} absent", FRAME_ONE_TO_TWO, text.get((reads, writes)),
-               block(30, 3600, 7200) if reads else KEEP, fixture=pattern(512),
-               helper=("absent_handles", "".join(handles)),
-               raw=None if writes else rb"\A\Z", on=WINDOWS)
+    return without_standard(handles, f"{' and '.join(handles)} absent",
+                            helper=("absent_handles", "".join(handles)),
+                            raw=rb"\A\Z" if "1" in handles else None, on=WINDOWS)
 
 
 class StandardDescriptors(Table):
