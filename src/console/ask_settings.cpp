@@ -1,6 +1,6 @@
 #include "dialogue.h"
 #include "input_reader.h"
-#include "settings_block.h"
+#include "write_settings.h"
 
 namespace {
 

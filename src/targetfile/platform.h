@@ -26,8 +26,8 @@ bool sync_to_storage(std::FILE* file);
 // once: anything printed in between may overwrite it.
 system_error_code last_system_error();
 
-// Prints "Error code 0x<code>: <system text>" on one line for a code taken
-// by last_system_error(), and writes it out at once. The text is the
-// system's, in the user's language; a code it has no text for reads as
+// Prints "Error code 0x<code>: <system text>" on one line to `out` for a
+// code taken by last_system_error(), and writes it out at once. The text is
+// the system's, in the user's language; a code it has no text for reads as
 // the platform words it.
-void report_last_error(system_error_code code);
+void report_last_error(system_error_code code, std::FILE* out = stdout);

@@ -80,14 +80,14 @@ system_error_code last_system_error()
 // A category whose locale is not installed stays "C", and so English. Taken
 // here, when a failure is reported, and not at the start: loading a locale
 // costs a tenth of a whole run, and nothing else the tool prints needs it.
-void report_last_error(system_error_code code)
+void report_last_error(system_error_code code, std::FILE* out)
 {
     const locale_t user =
         with_user_locale(LC_CTYPE_MASK, with_user_locale(LC_MESSAGES_MASK, locale_t{}));
     const int number = static_cast<int>(code);
-    std::printf("Error code 0x%lx: %s\n", code,
-                user ? strerror_l(number, user) : std::strerror(number));
-    std::fflush(stdout);
+    std::fprintf(out, "Error code 0x%lx: %s\n", code,
+                 user ? strerror_l(number, user) : std::strerror(number));
+    std::fflush(out);
     if (user)
         freelocale(user);
 }

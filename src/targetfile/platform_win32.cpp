@@ -8,10 +8,16 @@
 
 namespace {
 
-bool output_is_console()
+// The Windows handle beneath a C stream, as the C runtime took it.
+HANDLE handle_of(std::FILE* stream)
+{
+    return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+}
+
+bool is_console(std::FILE* stream)
 {
     DWORD mode = 0;
-    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+    return GetConsoleMode(handle_of(stream), &mode) != 0;
 }
 
 // A 32-bit program on 64-bit Windows sees System32 redirected to SysWOW64.
@@ -43,9 +49,9 @@ DWORD trimmed_length(const char* text, DWORD length)
 // ANSI one; through the wide console API it reads right in any language.
 // Returns how many of the text's wide characters the console took: a
 // console that refuses them, at once or part way, leaves the rest unshown.
-DWORD write_to_console(const wchar_t* wide, DWORD length)
+DWORD write_to_console(std::FILE* out, const wchar_t* wide, DWORD length)
 {
-    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    const HANDLE output = handle_of(out);
     DWORD shown = 0;
     while (shown < length) {
         DWORD written = 0;
@@ -58,7 +64,7 @@ DWORD write_to_console(const wchar_t* wide, DWORD length)
 
 // The wide characters a console did not take, as bytes of the system's
 // own code page, which is what they were made from.
-void write_as_system_bytes(const wchar_t* wide, int length)
+void write_as_system_bytes(std::FILE* out, const wchar_t* wide, int length)
 {
     const int byte_length = WideCharToMultiByte(CP_ACP, 0, wide, length, nullptr, 0, nullptr,
                                                 nullptr);
@@ -68,31 +74,32 @@ void write_as_system_bytes(const wchar_t* wide, int length)
     if (bytes == nullptr)
         return;
     WideCharToMultiByte(CP_ACP, 0, wide, length, bytes, byte_length, nullptr, nullptr);
-    std::fwrite(bytes, 1, static_cast<std::size_t>(byte_length), stdout);
+    std::fwrite(bytes, 1, static_cast<std::size_t>(byte_length), out);
     LocalFree(bytes);
 }
 
 // Redirected output keeps the bytes exactly as the system gave them. On a
 // console the text goes wide; what the console refuses goes as the
 // system's bytes after all, so that no part of the text is lost.
-void print_system_text(const char* text, DWORD length)
+void print_system_text(std::FILE* out, const char* text, DWORD length)
 {
     const int text_length = static_cast<int>(length);
-    const int wide_length = output_is_console()
+    const int wide_length = is_console(out)
         ? MultiByteToWideChar(CP_ACP, 0, text, text_length, nullptr, 0) : 0;
     auto* wide = wide_length > 0 ? static_cast<wchar_t*>(LocalAlloc(
         LMEM_FIXED, sizeof(wchar_t) * static_cast<unsigned>(wide_length))) : nullptr;
     if (wide == nullptr) {
-        std::fwrite(text, 1, length, stdout);
+        std::fwrite(text, 1, length, out);
         return;
     }
     MultiByteToWideChar(CP_ACP, 0, text, text_length, wide, wide_length);
-    std::fflush(stdout);
-    const int shown = static_cast<int>(write_to_console(wide, static_cast<DWORD>(wide_length)));
+    std::fflush(out);
+    const int shown =
+        static_cast<int>(write_to_console(out, wide, static_cast<DWORD>(wide_length)));
     if (shown == 0)
-        std::fwrite(text, 1, length, stdout);
+        std::fwrite(text, 1, length, out);
     else if (shown < wide_length)
-        write_as_system_bytes(wide + shown, wide_length - shown);
+        write_as_system_bytes(out, wide + shown, wide_length - shown);
     LocalFree(wide);
 }
 
@@ -131,18 +138,18 @@ system_error_code last_system_error()
     return GetLastError();
 }
 
-void report_last_error(system_error_code code)
+void report_last_error(system_error_code code, std::FILE* out)
 {
     char* text = nullptr;
     const DWORD length = FormatMessageA(
         FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
         nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::printf("Error code 0x%lx: ", code);
+    std::fprintf(out, "Error code 0x%lx: ", code);
     if (length != 0 && text != nullptr)
-        print_system_text(text, trimmed_length(text, length));
+        print_system_text(out, text, trimmed_length(text, length));
     else
-        std::fputs("no text for this code", stdout);
-    std::fputs("\n", stdout);
-    std::fflush(stdout);
+        std::fputs("no text for this code", out);
+    std::fputs("\n", out);
+    std::fflush(out);
     LocalFree(text);
 }

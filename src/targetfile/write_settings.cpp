@@ -1,4 +1,4 @@
-#include "settings_block.h"
+#include "write_settings.h"
 #include "platform.h"
 
 #include <cstdarg>
@@ -44,7 +44,7 @@ namespace {
 // the sync. What closing reports afterwards is not looked at.
 bool put_block(std::FILE* file, const settings_block& block)
 {
-    return size_limit_allows(SETTINGS_OFFSET + SETTINGS_SIZE)
+    return size_limit_allows(static_cast<std::uint64_t>(SETTINGS_END))
         && std::fwrite(&block, 1, SETTINGS_SIZE, file) == SETTINGS_SIZE
         && std::fflush(file) == 0 && sync_to_storage(file);
 }

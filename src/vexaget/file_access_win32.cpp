@@ -1,0 +1,125 @@
+#include "file_access.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <io.h>
+
+namespace {
+
+// `name`, UTF-8, as the system's wide characters, in memory the caller
+// frees with LocalFree; null when it cannot be converted.
+wchar_t* wide_name(const char* name)
+{
+    const int length = MultiByteToWideChar(CP_UTF8, 0, name, -1, nullptr, 0);
+    auto* wide = length > 0 ? static_cast<wchar_t*>(LocalAlloc(
+        LMEM_FIXED, sizeof(wchar_t) * static_cast<unsigned>(length))) : nullptr;
+    if (wide != nullptr)
+        MultiByteToWideChar(CP_UTF8, 0, name, -1, wide, length);
+    return wide;
+}
+
+// A 32-bit program on 64-bit Windows sees System32 as SysWOW64; with that
+// turned off for the open alone, the name means the file the user sees.
+// 32-bit Windows has neither function, so they are looked up at run time.
+template <typename function_type>
+function_type looked_up(const char* function_name)
+{
+    const FARPROC found = GetProcAddress(GetModuleHandleA("kernel32.dll"), function_name);
+    function_type typed = nullptr;
+    static_assert(sizeof typed == sizeof found);
+    std::memcpy(&typed, &found, sizeof typed);
+    return typed;
+}
+
+HANDLE open_shared_for_reading(const wchar_t* name)
+{
+    using toggle_redirection = BOOL(WINAPI*)(PVOID* old_value);
+    using restore_redirection = BOOL(WINAPI*)(PVOID old_value);
+    const auto turn_off = looked_up<toggle_redirection>("Wow64DisableWow64FsRedirection");
+    const auto restore = looked_up<restore_redirection>("Wow64RevertWow64FsRedirection");
+    PVOID before = nullptr;
+    const bool turned_off = turn_off != nullptr && restore != nullptr && turn_off(&before);
+    const HANDLE file =
+        CreateFileW(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD code = GetLastError();
+    if (turned_off)
+        restore(before);
+    SetLastError(code);
+    return file;
+}
+
+// A file on a disk, not a folder, pipe, console or other device.
+bool is_regular_file(HANDLE file)
+{
+    BY_HANDLE_FILE_INFORMATION information{};
+    return GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &information)
+        && (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+block_read read_block_of(HANDLE file, unsigned char (&bytes)[SETTINGS_SIZE])
+{
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(SETTINGS_OFFSET);
+    DWORD got = 0;
+    if (!ReadFile(file, bytes, sizeof bytes, &got, &at)) {
+        const DWORD code = GetLastError();
+        if (code != ERROR_HANDLE_EOF)
+            return {read_outcome::read_failed, code};
+    }
+    return {got == sizeof bytes ? read_outcome::read : read_outcome::too_short, 0};
+}
+
+bool is_console(std::FILE* stream, HANDLE& handle)
+{
+    handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    return GetConsoleMode(handle, &mode) != 0;
+}
+
+} // namespace
+
+block_read read_settings_block(const char* name, unsigned char (&bytes)[SETTINGS_SIZE])
+{
+    wchar_t* wide = wide_name(name);
+    if (wide == nullptr)
+        return {read_outcome::open_failed, GetLastError()};
+    const HANDLE file = open_shared_for_reading(wide);
+    const DWORD open_code = GetLastError();
+    LocalFree(wide);
+    if (file == INVALID_HANDLE_VALUE)
+        return {read_outcome::open_failed, open_code};
+    const block_read result =
+        is_regular_file(file) ? read_block_of(file, bytes) : block_read{read_outcome::not_a_file, 0};
+    CloseHandle(file);
+    return result;
+}
+
+// A console shows every name through its wide characters; elsewhere the
+// name goes as the bytes of the system's code page, as Windows programs
+// write text.
+void print_file_name(std::FILE* out, const char* name)
+{
+    wchar_t* wide = wide_name(name);
+    if (wide == nullptr)
+        return;
+    HANDLE console = nullptr;
+    DWORD shown = 0;
+    const DWORD length = static_cast<DWORD>(wcslen(wide));
+    std::fflush(out);
+    if (!is_console(out, console) || !WriteConsoleW(console, wide, length, &shown, nullptr)
+        || shown != length) {
+        const int size = WideCharToMultiByte(CP_ACP, 0, wide + shown, -1, nullptr, 0, nullptr,
+                                             nullptr);
+        auto* bytes = size > 0 ? static_cast<char*>(LocalAlloc(LMEM_FIXED,
+                                                                static_cast<unsigned>(size)))
+                               : nullptr;
+        if (bytes != nullptr) {
+            WideCharToMultiByte(CP_ACP, 0, wide + shown, -1, bytes, size, nullptr, nullptr);
+            std::fputs(bytes, out);
+            LocalFree(bytes);
+        }
+    }
+    LocalFree(wide);
+}

@@ -1,0 +1,41 @@
+// The three forms in which vexaget shows a block, and the pieces they
+// share. Each prints to `out` and adds no line break of its own but where
+// it says so.
+#pragma once
+
+#include "file_access.h"
+#include "settings_block.h"
+
+#include <cstdint>
+#include <cstdio>
+
+// A time of day as hh:mm:ss, the form vexaset reads.
+void print_clock(std::FILE* out, std::uint32_t seconds);
+
+// The 16 bytes in lower-case hexadecimal, `separator` between each two.
+void print_block_bytes(std::FILE* out, const unsigned char (&bytes)[SETTINGS_SIZE],
+                       const char* separator);
+
+// In words: "time frame: off" or "time frame: on, hh:mm:ss to hh:mm:ss",
+// then "timeout: N seconds", each on a line.
+void print_in_words(std::FILE* out, const settings_block& block);
+
+// A block that vexaset cannot have written, on a line:
+// "not a block vexaset writes: " and its bytes.
+void print_foreign_block(std::FILE* out, const unsigned char (&bytes)[SETTINGS_SIZE]);
+
+// The answers that make vexaset write this block, one a line: y, start,
+// end, timeout; or n, timeout.
+void print_answers(std::FILE* out, const settings_block& block);
+
+// A JSON string of `text`, in ASCII alone: what is not printable ASCII is
+// escaped, UTF-8 as the characters it encodes, and a byte that is not part
+// of UTF-8 as the lone surrogate U+DC00 plus the byte, as Python's
+// "surrogateescape" gives back the byte itself.
+void print_json_string(std::FILE* out, const char* text);
+
+// One file's JSON object: its settings, its foreign block, or what failed.
+void print_json_settings(std::FILE* out, const char* name, const settings_block& block);
+void print_json_foreign(std::FILE* out, const char* name,
+                        const unsigned char (&bytes)[SETTINGS_SIZE]);
+void print_json_failure(std::FILE* out, const char* name, const block_read& failure);
