@@ -19,17 +19,17 @@ bool is_option(const char* argument)
     return argument[0] == '-' && argument[1] != '\0';
 }
 
-// What was wrong, already on standard error, then the usage line.
-command usage_error()
+// What was wrong, already on `errors`, then the usage line.
+command usage_error(std::FILE* errors)
 {
-    print_usage(stderr);
+    print_usage(errors);
     return {request::usage_error, output_form::words, 0};
 }
 
-command usage_error(const char* line)
+command usage_error(std::FILE* errors, const char* line)
 {
-    std::fputs(line, stderr);
-    return usage_error();
+    std::fputs(line, errors);
+    return usage_error(errors);
 }
 
 } // namespace
@@ -40,7 +40,7 @@ void print_usage(std::FILE* out)
                out);
 }
 
-command parse_command_line(int argc, const char* const argv[])
+command parse_command_line(int argc, const char* const argv[], std::FILE* errors)
 {
     command parsed{request::show, output_form::words, argc};
     bool form_given = false;
@@ -56,17 +56,17 @@ command parse_command_line(int argc, const char* const argv[])
             break;
         }
         if (!is(argument, "--answers") && !is(argument, "--json")) {
-            std::fprintf(stderr, "Unknown option \"%s\".\n", argument);
-            return usage_error();
+            std::fprintf(errors, "Unknown option \"%s\".\n", argument);
+            return usage_error(errors);
         }
         const output_form form = is(argument, "--json") ? output_form::json : output_form::answers;
         if (form_given && form != parsed.form)
-            return usage_error("--answers and --json do not go together.\n");
+            return usage_error(errors, "--answers and --json do not go together.\n");
         parsed.form = form;
         form_given = true;
     }
     parsed.first_file = i;
     if (parsed.form == output_form::answers && argc - i > 1)
-        return usage_error("--answers reads one file only.\n");
+        return usage_error(errors, "--answers reads one file only.\n");
     return parsed;
 }

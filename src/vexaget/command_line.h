@@ -19,9 +19,9 @@ struct command {
 
 // Reads the options, which come before the files: --answers or --json;
 // -?, /? or --help; --version; "--" ends them. The first other argument
-// and all after it are files. A usage error has been reported on standard
-// error when it is returned.
-command parse_command_line(int argc, const char* const argv[]);
+// and all after it are files. A usage error has been reported on `errors`
+// when it is returned.
+command parse_command_line(int argc, const char* const argv[], std::FILE* errors = stderr);
 
 // The usage line, which is also the help.
 void print_usage(std::FILE* out);

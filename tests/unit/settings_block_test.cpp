@@ -57,4 +57,56 @@ TEST(SettingsBlock, BytesInFileOrder)
         EXPECT_EQ(bytes_of(r.block), r.image) << r.name;
 }
 
+settings_block with_byte(settings_block block, std::size_t at, unsigned char value)
+{
+    auto* bytes = reinterpret_cast<unsigned char*>(&block);
+    bytes[at] = value;
+    return block;
+}
+
+TEST(SettingsBlock, OnlyTheBlocksTheDialogueBuildsAreItsOwn)
+{
+    const std::uint32_t last = 23 * 3600 + 59 * 60 + 59;
+    settings_block on_off_frame = make_block(5, 0, 0);
+    on_off_frame.timeframe_on = 1;
+    settings_block off_with_times = make_block(5, 1, 2);
+    off_with_times.timeframe_on = 0;
+    settings_block off_with_end = make_block(5, 0, 0);
+    off_with_end.frame_end = 1;
+    struct row {
+        const char* name;
+        settings_block block;
+        bool own;
+    };
+    const row rows[] = {
+        {"frame off", make_block(0, 0, 0), true},
+        {"largest timeout, frame off", make_block(65535, 0, 0), true},
+        {"frame over the whole day", make_block(1, 0, last), true},
+        {"frame of one second at the end", make_block(1, last - 1, last), true},
+        {"end past 23:59:59", make_block(1, 0, last + 1), false},
+        {"start past 23:59:59", make_block(1, last + 1, last + 2), false},
+        {"frame byte 2", with_byte(make_block(1, 1, 2), 2, 2), false},
+        {"frame byte 255", with_byte(make_block(1, 0, 0), 2, 255), false},
+        {"frame on, start equal to end", on_off_frame, false},
+        {"frame off with times", off_with_times, false},
+        {"frame off with an end alone", off_with_end, false},
+        {"first reserved byte", with_byte(make_block(1, 0, 0), 11, 1), false},
+        {"last reserved byte", with_byte(make_block(1, 1, 2), 15, 0x80), false},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(is_dialogue_block(r.block), r.own) << r.name;
+}
+
+TEST(SettingsBlock, ReadFromTheFileBytesAsWritten)
+{
+    const unsigned char bytes[SETTINGS_SIZE] = {0x1E, 0x00, 0x01, 0x10, 0x0E, 0x00, 0x00, 0x20,
+                                                0x1C, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x07};
+    const settings_block block = block_from_bytes(bytes);
+    EXPECT_EQ(block.timeout, 30U);
+    EXPECT_EQ(block.timeframe_on, 1U);
+    EXPECT_EQ(block.frame_start, 3600U);
+    EXPECT_EQ(block.frame_end, 7200U);
+    EXPECT_EQ(block.reserved[4], 7U);
+}
+
 } // namespace

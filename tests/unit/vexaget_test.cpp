@@ -1,0 +1,189 @@
+#include "command_line.h"
+#include "forms.h"
+#include "stream_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What `print` writes to a stream of its own.
+template <typename printer>
+std::string printed(printer print)
+{
+    input_stream out("");
+    if (!out)
+        return "no stream";
+    print(out.get());
+    std::rewind(out.get());
+    return rest_of(out.get());
+}
+
+settings_block block_of(std::uint16_t timeout, std::uint32_t start, std::uint32_t end)
+{
+    settings_block block{};
+    block.timeout = timeout;
+    block.timeframe_on = start < end ? 1 : 0;
+    block.frame_start = start;
+    block.frame_end = end;
+    return block;
+}
+
+TEST(VexagetForms, TheSettingsAsWordsAndAsAnswers)
+{
+    struct row {
+        settings_block block;
+        const char* words;
+        const char* answers;
+    };
+    const row rows[] = {
+        {block_of(30, 3600, 7200), "time frame: on, 01:00:00 to 02:00:00\ntimeout: 30 seconds\n",
+         "y\n01:00:00\n02:00:00\n30\n"},
+        {block_of(1, 0, 86399), "time frame: on, 00:00:00 to 23:59:59\ntimeout: 1 second\n",
+         "y\n00:00:00\n23:59:59\n1\n"},
+        {block_of(65535, 45296, 45297),
+         "time frame: on, 12:34:56 to 12:34:57\ntimeout: 65535 seconds\n",
+         "y\n12:34:56\n12:34:57\n65535\n"},
+        {block_of(0, 0, 0), "time frame: off\ntimeout: 0 seconds\n", "n\n0\n"},
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(printed([&](std::FILE* out) { print_in_words(out, r.block); }), r.words);
+        EXPECT_EQ(printed([&](std::FILE* out) { print_answers(out, r.block); }), r.answers);
+    }
+}
+
+TEST(VexagetForms, AForeignBlockAsItsBytes)
+{
+    const unsigned char bytes[SETTINGS_SIZE] = {0x1E, 0x00, 0x02, 0xAB, 0, 0, 0, 0,
+                                                0,    0,    0,    0,    0, 0, 0, 0xFF};
+    EXPECT_EQ(printed([&](std::FILE* out) { print_foreign_block(out, bytes); }),
+              "not a block vexaset writes: 1e 00 02 ab 00 00 00 00 00 00 00 00 00 00 00 ff\n");
+    EXPECT_EQ(printed([&](std::FILE* out) { print_json_foreign(out, "f", bytes); }),
+              "{\"file\":\"f\",\"valid\":false,\"block\":\"1e0002ab0000000000000000000000ff\"}");
+}
+
+TEST(VexagetForms, TheSettingsAsJson)
+{
+    EXPECT_EQ(printed([](std::FILE* out) { print_json_settings(out, "v", block_of(30, 3600, 7200)); }),
+              "{\"file\":\"v\",\"valid\":true,\"timeframe\":true,\"start\":\"01:00:00\","
+              "\"start_seconds\":3600,\"end\":\"02:00:00\",\"end_seconds\":7200,\"timeout\":30}");
+    EXPECT_EQ(printed([](std::FILE* out) { print_json_settings(out, "v", block_of(7, 0, 0)); }),
+              "{\"file\":\"v\",\"valid\":true,\"timeframe\":false,\"start\":\"00:00:00\","
+              "\"start_seconds\":0,\"end\":\"00:00:00\",\"end_seconds\":0,\"timeout\":7}");
+}
+
+TEST(VexagetForms, EachFailureAsJson)
+{
+    struct row {
+        block_read failure;
+        const char* json;
+    };
+    const row rows[] = {
+        {{read_outcome::open_failed, 2}, "{\"file\":\"f\",\"error\":\"open failed\",\"code\":2}"},
+        {{read_outcome::read_failed, 0x15}, "{\"file\":\"f\",\"error\":\"read failed\",\"code\":21}"},
+        {{read_outcome::not_a_file, 0}, "{\"file\":\"f\",\"error\":\"not a regular file\"}"},
+        {{read_outcome::too_short, 0}, "{\"file\":\"f\",\"error\":\"shorter than 512 bytes\"}"},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(printed([&](std::FILE* out) { print_json_failure(out, "f", r.failure); }),
+                  r.json);
+}
+
+TEST(VexagetForms, NamesAsJsonStringsInAsciiAlone)
+{
+    struct row {
+        const char* name;
+        const char* bytes;
+        const char* json;
+    };
+    const row rows[] = {
+        {"plain", "C:\\vexa.sys", "\"C:\\\\vexa.sys\""},
+        {"quote", "a\"b", "\"a\\\"b\""},
+        {"short escapes", "\b\f\n\r\t", "\"\\b\\f\\n\\r\\t\""},
+        {"other controls", "\x01\x1f\x7f", "\"\\u0001\\u001f\\u007f\""},
+        {"two bytes", "\xc3\xa9", "\"\\u00e9\""},
+        {"three bytes", "\xe6\x96\x87", "\"\\u6587\""},
+        {"four bytes", "\xf0\x9f\x98\x80", "\"\\ud83d\\ude00\""},
+        {"last character", "\xf4\x8f\xbf\xbf", "\"\\udbff\\udfff\""},
+        {"stray continuation", "\x80x", "\"\\udc80x\""},
+        {"cut sequence", "\xe6\x96x", "\"\\udce6\\udc96x\""},
+        {"cut at the end", "\xc3", "\"\\udcc3\""},
+        {"overlong", "\xc0\xaf", "\"\\udcc0\\udcaf\""},
+        {"overlong three", "\xe0\x80\xaf", "\"\\udce0\\udc80\\udcaf\""},
+        {"surrogate", "\xed\xa0\x80", "\"\\udced\\udca0\\udc80\""},
+        {"past U+10FFFF", "\xf4\x90\x80\x80", "\"\\udcf4\\udc90\\udc80\\udc80\""},
+        {"five-byte lead", "\xfc\x80\x80\x80", "\"\\udcfc\\udc80\\udc80\\udc80\""},
+        {"Latin-1 byte", "caf\xe9", "\"caf\\udce9\""},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(printed([&](std::FILE* out) { print_json_string(out, r.bytes); }), r.json)
+            << r.name;
+}
+
+struct parsed_line {
+    request what;
+    output_form form;
+    int first_file;
+    std::string error;
+};
+
+parsed_line parse(std::vector<const char*> arguments)
+{
+    arguments.insert(arguments.begin(), "vexaget");
+    const int argc = static_cast<int>(arguments.size());
+    input_stream errors("");
+    const command result = parse_command_line(argc, arguments.data(), errors.get());
+    std::rewind(errors.get());
+    return {result.what, result.form, result.first_file, rest_of(errors.get())};
+}
+
+TEST(VexagetCommandLine, OptionsBeforeTheFiles)
+{
+    using enum request;
+    using enum output_form;
+    const std::string usage =
+        "Usage: vexaget [--answers | --json] [FILE...]  (FILE: \"vexa.sys\" by default)\n";
+    struct row {
+        std::vector<const char*> arguments;
+        request what;
+        output_form form;
+        int first_file;
+        std::string error;
+    };
+    const row rows[] = {
+        {{}, show, words, 1, ""},
+        {{"a", "b"}, show, words, 1, ""},
+        {{"--json", "a", "b"}, show, json, 2, ""},
+        {{"--answers"}, show, answers, 2, ""},
+        {{"--answers", "a"}, show, answers, 2, ""},
+        {{"--json", "--json"}, show, json, 3, ""},
+        {{"--", "--json"}, show, words, 2, ""},
+        {{"--json", "--", "-x"}, show, json, 3, ""},
+        {{"a", "--json"}, show, words, 1, ""},
+        {{"-"}, show, words, 1, ""},
+        {{"-?"}, help, words, 2, ""},
+        {{"/?"}, help, words, 2, ""},
+        {{"--help", "--bogus"}, help, words, 3, ""},
+        {{"--json", "--version"}, version, json, 3, ""},
+        {{"-?x"}, usage_error, words, 0, "Unknown option \"-?x\".\n" + usage},
+        {{"--bogus", "--help"}, usage_error, words, 0, "Unknown option \"--bogus\".\n" + usage},
+        {{"--answers", "--json"}, usage_error, words, 0,
+         "--answers and --json do not go together.\n" + usage},
+        {{"--answers", "a", "b"}, usage_error, words, 0, "--answers reads one file only.\n" + usage},
+    };
+    for (const row& r : rows) {
+        const parsed_line got = parse(r.arguments);
+        const std::string line = r.arguments.empty() ? "(none)" : r.arguments[0];
+        EXPECT_EQ(got.what, r.what) << line;
+        if (r.what == show) {
+            EXPECT_EQ(got.form, r.form) << line;
+            EXPECT_EQ(got.first_file, r.first_file) << line;
+        }
+        EXPECT_EQ(got.error, r.error) << line;
+    }
+}
+
+} // namespace
