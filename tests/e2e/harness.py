@@ -53,6 +53,8 @@ class Launch:
     env: Optional[dict] = None
     # The data segment capped at SETTINGS.data_limit.
     limit_data: bool = False
+    # vexaget, the program that reads the block back, instead of vexaset.
+    reader: bool = False
 
 
 def prefix_variant(launch):
@@ -74,7 +76,7 @@ def wine_launcher(variant):
 
 
 def command(folder, launch):
-    program = [SETTINGS.program, *launch.args]
+    program = [SETTINGS.reader if launch.reader else SETTINGS.program, *launch.args]
     if launch.via_cmd or launch.helper:
         shutil.copy2(SETTINGS.program, os.path.join(folder, "vexaset.exe"))
     if launch.via_cmd:
@@ -412,6 +414,9 @@ class Row(Launch):
         if problems:
             raise ValueError(f"row {self.name!r}: " + "; ".join(problems))
 
+    def run(self, case, scratch):
+        run_row(case, scratch, self)
+
 
 def launch_of(row, scratch):
     """How the row starts the program, its wrapper made for `scratch`."""
@@ -556,4 +561,4 @@ class Table(unittest.TestCase):
             self.skipTest("no row of this group runs here")
         for row in rows:
             with self.subTest(row.name), Scratch() as scratch:
-                run_row(self, scratch, row)
+                row.run(self, scratch)

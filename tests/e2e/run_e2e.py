@@ -3,11 +3,12 @@
 and checks its exit status, its standard output and error, and every byte
 of "vexa.sys".
 
-    run_e2e.py --program PATH [--launcher CMD] [--windows] [--row TEXT] [Group ...]
+    run_e2e.py --program PATH [--reader PATH] [--launcher CMD] [--windows] [--row TEXT] [Group ...]
     run_e2e.py --list [--windows]
 
 Every case is a row of a group's table (tables/), run by one runner
-(harness.py); a row says on which platforms it runs. --launcher starts the
+(harness.py); a row says on which platforms it runs. --reader is vexaget,
+which the rows that read the block back run. --launcher starts the
 program under Wine with the project's launcher and its --arch and --prefix;
 --windows expects the Windows system's error codes and allows its texts;
 --row (or VEXASET_E2E_ROW) runs only the rows whose names hold TEXT; --list
@@ -41,6 +42,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("groups", nargs="*", help="the groups to run (all by default)")
     parser.add_argument("--program")
+    parser.add_argument("--reader", default="", help="vexaget, for the rows that read back")
     parser.add_argument("--list", action="store_true",
                         help="print the groups that have rows on this platform, and stop")
     parser.add_argument("--launcher", default="", help="the Wine launcher's command line")
@@ -62,6 +64,7 @@ def main():
     if not options.program:
         parser.error("--program is needed")
     SETTINGS.program = os.path.abspath(options.program)
+    SETTINGS.reader = os.path.abspath(options.reader) if options.reader else ""
     SETTINGS.launcher = shlex.split(options.launcher)
     if options.windows:
         launcher = SETTINGS.launcher

@@ -15,6 +15,8 @@ ANYWHERE = NATIVE | WINDOWS
 @dataclasses.dataclass
 class Settings:
     program: str = ""
+    # vexaget, which reads back what vexaset writes.
+    reader: str = ""
     # The Wine launcher's command line, its --arch and --prefix included.
     launcher: list = dataclasses.field(default_factory=list)
     platform: str = "native"

@@ -1,0 +1,162 @@
+"""Rows that read the block back with vexaget: the files laid in the
+scratch folder, the program's command line, and what it must give: its
+exit status, standard output and standard error. Every file it is given
+must be left exactly as it was, its times included."""
+
+import dataclasses
+import json
+import os
+import stat
+import subprocess
+from typing import Callable, Optional, Union
+
+from harness import Launch, observe, start
+from settings import ANYWHERE, on_windows
+from target import block, patched, pattern
+from transcript import ErrorLine, expected_pattern, normalise
+
+# A 600-byte file holding the block of a timeout of 30 with the frame from
+# one to two, and one holding a timeout of 5 with the frame off.
+FRAME_ONE_TO_TWO_FILE = patched(pattern(600), block(30, 3600, 7200))
+FRAME_OFF_FILE = patched(pattern(600, seed=3), block(5))
+
+# exit statuses
+SHOWN, FOREIGN, UNREAD, USAGE = 0, 1, 2, 3
+
+USAGE_LINE = 'Usage: vexaget [--answers | --json] [FILE...]  (FILE: "vexa.sys" by default)\n'
+
+# What a row lays: bytes for a file, or a function that makes the thing at
+# the path it is given.
+Content = Union[bytes, Callable[[str], None]]
+
+
+@dataclasses.dataclass(kw_only=True)
+class ReadRow(Launch):
+    name: str
+    status: int = SHOWN
+    # Standard output, its line ends made plain: exact; None: for `check`.
+    out: Optional[str] = ""
+    # Standard error: pieces (strings and ErrorLines) matched as the whole.
+    err: tuple = ()
+    files: dict = dataclasses.field(default_factory=lambda: {"vexa.sys": FRAME_ONE_TO_TWO_FILE})
+    on: frozenset = ANYWHERE
+    # Standard output to this file instead of a pipe; `out` is then unused.
+    output_file: Optional[str] = None
+    # Natively, whether the access time stays too: reading cannot keep it
+    # in a file of another user.
+    atime_kept: bool = True
+    # A further check, check(case, scratch, result).
+    check: Optional[Callable] = None
+    reader: bool = True
+
+    def run(self, case, scratch):
+        lay(scratch, self.files)
+        before = states(scratch, self.files, self.atime_kept)
+        if self.output_file:
+            with open(self.output_file, "wb") as output:
+                result = observe(start(scratch.path, self, subprocess.DEVNULL, output))
+        else:
+            result = observe(start(scratch.path, self, stdin=subprocess.DEVNULL))
+        case.assertEqual(result.status, self.status, result.err)
+        if self.out is not None:
+            case.assertEqual(result.text(), self.out, result.err)
+        case.assertRegex(normalise(result.err), "^" + expected_pattern(self.err) + r"\Z")
+        case.assertEqual(states(scratch, self.files, self.atime_kept), before,
+                         "a file it read has changed")
+        if self.check:
+            self.check(case, scratch, result)
+
+
+def lay(scratch, files):
+    for name, content in files.items():
+        path = scratch.file(name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        if callable(content):
+            content(path)
+        else:
+            scratch.write(content, name)
+
+
+def read_untouched(path):
+    """The file's bytes, read without touching its access time."""
+    fd = os.open(path, os.O_RDONLY | getattr(os, "O_NOATIME", 0))
+    try:
+        with os.fdopen(fd, "rb", closefd=False) as f:
+            return f.read()
+    finally:
+        os.close(fd)
+
+
+def states(scratch, files, atime_kept):
+    """What reading must not change of each file: its bytes, size and
+    times (the access time too, natively: under Wine the server reads)."""
+    found = {}
+    for name in files:
+        path = scratch.file(name)
+        info = os.lstat(path) if os.path.lexists(path) else None
+        if info is None or not stat.S_ISREG(info.st_mode):
+            found[name] = info and stat.S_IFMT(info.st_mode)
+            continue
+        # A large file's bytes are too many to compare: its times tell.
+        content = read_untouched(path) if info.st_size <= 1 << 20 else None
+        keeps_atime = atime_kept and not on_windows()
+        times = (info.st_mtime_ns, info.st_ctime_ns) + ((info.st_atime_ns,) if keeps_atime else ())
+        found[name] = (content, info.st_size, times)
+    return found
+
+
+# ---------------------------------------------------------------------------
+# What vexaget prints, piece by piece.
+
+def hhmmss(seconds):
+    return f"{seconds // 3600:02}:{seconds // 60 % 60:02}:{seconds % 60:02}"
+
+
+def in_words(timeout, start=None, end=None):
+    frame = "off" if start is None else f"on, {hhmmss(start)} to {hhmmss(end)}"
+    return f"time frame: {frame}\ntimeout: {timeout} second{'' if timeout == 1 else 's'}\n"
+
+
+def as_answers(timeout, start=None, end=None):
+    frame = "n\n" if start is None else f"y\n{hhmmss(start)}\n{hhmmss(end)}\n"
+    return frame + f"{timeout}\n"
+
+
+def heading(name, first=False):
+    return ("" if first else "\n") + f"==> {name} <==\n"
+
+
+def foreign(block_bytes):
+    return "not a block vexaset writes: " + " ".join(f"{b:02x}" for b in block_bytes) + "\n"
+
+
+def json_settings(name, timeout, start=None, end=None):
+    return {"file": name, "valid": True, "timeframe": start is not None,
+            "start": hhmmss(start or 0), "start_seconds": start or 0,
+            "end": hhmmss(end or 0), "end_seconds": end or 0, "timeout": timeout}
+
+
+def json_foreign(name, block_bytes):
+    return {"file": name, "valid": False, "block": block_bytes.hex()}
+
+
+def json_failure(name, error, code=None):
+    return {"file": name, "error": error, **({} if code is None else {"code": code})}
+
+
+def as_json(*objects):
+    """The one line of the JSON array, as vexaget spells it: no blanks,
+    every character outside printable ASCII escaped."""
+    return json.dumps(list(objects), separators=(",", ":")) + "\n"
+
+
+def open_failed(name, posix_code, windows_code):
+    return (f'Error opening "{name}" for reading.\n', ErrorLine(posix_code, windows_code))
+
+
+def not_a_file(name):
+    return (f'Error reading "{name}": not a regular file.\n',)
+
+
+def too_short(name):
+    return (f'Error reading "{name}": it ends before byte 512.\n',)

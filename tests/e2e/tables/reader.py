@@ -1,0 +1,189 @@
+"""vexaget: what it shows of each file, in each form, and how it fails."""
+
+import errno
+import json
+import os
+import shutil
+import subprocess
+
+from harness import Table
+from reading import (FOREIGN, FRAME_OFF_FILE, FRAME_ONE_TO_TWO_FILE, SHOWN, UNREAD, USAGE,
+                     USAGE_LINE, ReadRow, as_answers, as_json, foreign, heading, in_words,
+                     json_failure, json_foreign, json_settings, not_a_file, open_failed,
+                     too_short)
+from settings import NATIVE, WINDOWS
+from transcript import ErrorLine
+from target import block, make_sparse, patched, pattern
+
+ONE_TO_TWO = (30, 3600, 7200)
+OFF = (5,)
+LAST_SECOND = 86399
+
+
+def version_line(case, scratch, result):
+    case.assertRegex(result.text(), r"\Avexaget \d+\.\d+\.\d+\n\Z")
+
+
+class Reading(Table):
+    """Each form of what a file holds, of one file or of several."""
+    ROWS = [
+        ReadRow(name="in words, frame on", out=in_words(*ONE_TO_TWO)),
+        ReadRow(name="in words, frame off", out=in_words(*OFF),
+                files={"vexa.sys": FRAME_OFF_FILE}),
+        ReadRow(name="answers, frame on", args=("--answers",), out=as_answers(*ONE_TO_TWO)),
+        ReadRow(name="answers, frame off", args=("--answers",), out=as_answers(*OFF),
+                files={"vexa.sys": FRAME_OFF_FILE}),
+        ReadRow(name="JSON, frame on", args=("--json",),
+                out=as_json(json_settings("vexa.sys", *ONE_TO_TWO))),
+        ReadRow(name="JSON, frame off", args=("--json",),
+                out=as_json(json_settings("vexa.sys", *OFF)), files={"vexa.sys": FRAME_OFF_FILE}),
+        ReadRow(name="the whole day and the largest timeout",
+                out=in_words(65535, 0, LAST_SECOND),
+                files={"vexa.sys": patched(b"", block(65535, 0, LAST_SECOND))}),
+        ReadRow(name="a timeout of one second", out=in_words(1),
+                files={"vexa.sys": patched(b"", block(1))}),
+        ReadRow(name="a file of exactly 512 bytes", out=in_words(*ONE_TO_TWO),
+                files={"vexa.sys": FRAME_ONE_TO_TWO_FILE[:512]}),
+        ReadRow(name="a large sparse file", out=in_words(5), files={"vexa.sys": lambda path: (
+            make_sparse(path), patch_file(path, block(5)))}),
+        ReadRow(name="a file named alone has no heading", args=("sub/other.sys",),
+                out=in_words(*OFF), files={"sub/other.sys": FRAME_OFF_FILE}),
+        ReadRow(name="several files, each after its name", args=("vexa.sys", "sub/off.sys"),
+                out=heading("vexa.sys", first=True) + in_words(*ONE_TO_TWO)
+                + heading("sub/off.sys") + in_words(*OFF),
+                files={"vexa.sys": FRAME_ONE_TO_TWO_FILE, "sub/off.sys": FRAME_OFF_FILE}),
+        ReadRow(name="several files in JSON, one array", args=("--json", "vexa.sys", "off.sys"),
+                out=as_json(json_settings("vexa.sys", *ONE_TO_TWO), json_settings("off.sys", *OFF)),
+                files={"vexa.sys": FRAME_ONE_TO_TWO_FILE, "off.sys": FRAME_OFF_FILE}),
+        ReadRow(name="files after --", args=("--", "--json"), out=in_words(*OFF),
+                files={"--json": FRAME_OFF_FILE}),
+        *[ReadRow(name=f"help {switch}", args=(switch, "nope"), out=USAGE_LINE, files={})
+          for switch in ("-?", "/?", "--help")],
+        ReadRow(name="version", args=("--version",), out=None, check=version_line, files={}),
+    ]
+
+
+def patch_file(path, new_block):
+    with open(path, "r+b") as f:
+        f.seek(496)
+        f.write(new_block)
+
+
+def raw_block(timeout, frame, start, end, reserved=bytes(5)):
+    return timeout.to_bytes(2, "little") + bytes([frame]) + start.to_bytes(4, "little") \
+        + end.to_bytes(4, "little") + reserved
+
+
+# Blocks that vexaset cannot have written.
+FOREIGN_BLOCKS = [
+    ("frame byte 2", raw_block(30, 2, 3600, 7200)),
+    ("frame byte 255", raw_block(5, 255, 0, 0)),
+    ("end past 23:59:59", raw_block(30, 1, 0, LAST_SECOND + 1)),
+    ("start past 23:59:59", raw_block(30, 1, LAST_SECOND + 1, LAST_SECOND + 2)),
+    ("start equal to end", raw_block(30, 1, 3600, 3600)),
+    ("start after end", raw_block(30, 1, 7200, 3600)),
+    ("frame off with times", raw_block(5, 0, 3600, 7200)),
+    ("frame off with an end alone", raw_block(5, 0, 0, 1)),
+    ("a reserved byte not zero", raw_block(5, 0, 0, 0, bytes([0, 0, 0, 0, 1]))),
+    ("every byte 0xff", b"\xff" * 16),
+]
+
+
+def foreign_rows(name, raw):
+    files = {"vexa.sys": patched(pattern(600), raw)}
+    return [
+        ReadRow(name=f"{name} in words", status=FOREIGN, out=foreign(raw), files=files),
+        ReadRow(name=f"{name} gives no answers", args=("--answers",), status=FOREIGN,
+                err=(foreign(raw),), files=files),
+        ReadRow(name=f"{name} in JSON", args=("--json",), status=FOREIGN,
+                out=as_json(json_foreign("vexa.sys", raw)), files=files),
+    ]
+
+
+class ReadingForeign(Table):
+    """A block that vexaset cannot have written is shown as its bytes,
+    never as settings and never as answers."""
+    ROWS = [row for name, raw in FOREIGN_BLOCKS for row in foreign_rows(name, raw)]
+    ROWS += [ReadRow(name="a foreign block among good ones", args=("a.sys", "b.sys", "c.sys"),
+                     status=FOREIGN,
+                     out=heading("a.sys", first=True) + in_words(*OFF) + heading("b.sys")
+                     + foreign(FOREIGN_BLOCKS[0][1]) + heading("c.sys") + in_words(*ONE_TO_TWO),
+                     files={"a.sys": FRAME_OFF_FILE,
+                            "b.sys": patched(b"", FOREIGN_BLOCKS[0][1]),
+                            "c.sys": FRAME_ONE_TO_TWO_FILE})]
+
+
+def unreadable(path):
+    with open(path, "wb") as f:
+        f.write(FRAME_ONE_TO_TWO_FILE)
+    os.chmod(path, 0)
+
+
+def owned_by_another_user(path):
+    with open(path, "wb") as f:
+        f.write(FRAME_OFF_FILE)
+    os.chown(path, 65534, 65534)
+
+
+def link_to(device):
+    return lambda path: os.symlink(device, path)
+
+
+def nothing_made(case, scratch, _):
+    case.assertEqual(os.listdir(scratch.path), [])
+
+
+def short_file(size):
+    return ReadRow(name=f"a file of {size} bytes", status=UNREAD, err=too_short("vexa.sys"),
+                   files={"vexa.sys": FRAME_ONE_TO_TWO_FILE[:size]})
+
+
+def usage_error(args, *lines):
+    return ReadRow(name=f"usage error {' '.join(args)}", args=args, status=USAGE,
+                   err=(*lines, USAGE_LINE), files={}, check=nothing_made)
+
+
+class ReadingFailures(Table):
+    """What cannot be read is said on standard error, and the next file is
+    read all the same."""
+    ROWS = [
+        ReadRow(name="no file, and none made", status=UNREAD,
+                err=open_failed("vexa.sys", errno.ENOENT, 0x2), files={}, check=nothing_made),
+        ReadRow(name="a missing file, then one read", args=("nope", "vexa.sys"), status=UNREAD,
+                out=heading("vexa.sys", first=True) + in_words(*ONE_TO_TWO),
+                err=open_failed("nope", errno.ENOENT, 0x2)),
+        ReadRow(name="a missing file in JSON", args=("--json", "nope", "vexa.sys"),
+                status=UNREAD, err=open_failed("nope", errno.ENOENT, 0x2),
+                out=as_json(json_failure("nope", "open failed", 2),
+                            json_settings("vexa.sys", *ONE_TO_TWO))),
+        ReadRow(name="a missing file gives no answers", args=("--answers", "nope"), status=UNREAD,
+                err=open_failed("nope", errno.ENOENT, 0x2)),
+        ReadRow(name="failure outranks a foreign block", args=("--json", "b.sys", "nope"),
+                status=UNREAD, err=open_failed("nope", errno.ENOENT, 0x2),
+                out=as_json(json_foreign("b.sys", FOREIGN_BLOCKS[0][1]),
+                            json_failure("nope", "open failed", 2)),
+                files={"b.sys": patched(b"", FOREIGN_BLOCKS[0][1])}),
+        *[short_file(size) for size in (0, 100, 496, 511)],
+        ReadRow(name="too short in JSON", args=("--json",), status=UNREAD,
+                err=too_short("vexa.sys"), out=as_json(json_failure(
+                    "vexa.sys", "shorter than 512 bytes")), files={"vexa.sys": b"x" * 500}),
+        ReadRow(name="a file the user may not read", status=UNREAD, unprivileged=True,
+                err=open_failed("vexa.sys", errno.EACCES, 0x5), files={"vexa.sys": unreadable}),
+        ReadRow(name="a file of another user", out=in_words(*OFF), unprivileged=True,
+                atime_kept=False, files={"vexa.sys": owned_by_another_user}, on=NATIVE),
+        ReadRow(name="a folder", status=UNREAD, err=not_a_file("vexa.sys"),
+                files={"vexa.sys": os.mkdir}, on=NATIVE),
+        ReadRow(name="a folder", status=UNREAD, err=open_failed("vexa.sys", None, 0x5),
+                files={"vexa.sys": os.mkdir}, on=WINDOWS),
+        ReadRow(name="a FIFO, at once", status=UNREAD, err=not_a_file("vexa.sys"),
+                files={"vexa.sys": os.mkfifo}),
+        *[ReadRow(name=f"{device} behind a link", status=UNREAD, err=not_a_file("vexa.sys"),
+                  files={"vexa.sys": link_to(device)}, on=NATIVE)
+          for device in ("/dev/zero", "/dev/null")],
+        ReadRow(name="output that cannot be written", status=UNREAD, output_file="/dev/full",
+                err=("Error writing the output.\n", ErrorLine(errno.ENOSPC, 0x70))),
+        usage_error(("--bogus",), 'Unknown option "--bogus".\n'),
+        usage_error(("-x", "vexa.sys"), 'Unknown option "-x".\n'),
+        usage_error(("--json", "--answers"), "--answers and --json do not go together.\n"),
+        usage_error(("--answers", "a", "b"), "--answers reads one file only.\n"),
+    ]
