@@ -78,6 +78,18 @@ bool is_console(std::FILE* stream, HANDLE& handle)
     return GetConsoleMode(handle, &mode) != 0;
 }
 
+void print_as_system_bytes(std::FILE* out, const wchar_t* wide)
+{
+    const int size = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    auto* bytes = size > 0 ? static_cast<char*>(LocalAlloc(LMEM_FIXED, static_cast<unsigned>(size)))
+                           : nullptr;
+    if (bytes == nullptr)
+        return;
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, bytes, size, nullptr, nullptr);
+    std::fputs(bytes, out);
+    LocalFree(bytes);
+}
+
 } // namespace
 
 block_read read_settings_block(const char* name, unsigned char (&bytes)[SETTINGS_SIZE])
@@ -98,28 +110,20 @@ block_read read_settings_block(const char* name, unsigned char (&bytes)[SETTINGS
 
 // A console shows every name through its wide characters; elsewhere the
 // name goes as the bytes of the system's code page, as Windows programs
-// write text.
+// write text, into the stream's buffer like the rest.
 void print_file_name(std::FILE* out, const char* name)
 {
     wchar_t* wide = wide_name(name);
     if (wide == nullptr)
         return;
+    const DWORD length = static_cast<DWORD>(wcslen(wide));
     HANDLE console = nullptr;
     DWORD shown = 0;
-    const DWORD length = static_cast<DWORD>(wcslen(wide));
-    std::fflush(out);
-    if (!is_console(out, console) || !WriteConsoleW(console, wide, length, &shown, nullptr)
-        || shown != length) {
-        const int size = WideCharToMultiByte(CP_ACP, 0, wide + shown, -1, nullptr, 0, nullptr,
-                                             nullptr);
-        auto* bytes = size > 0 ? static_cast<char*>(LocalAlloc(LMEM_FIXED,
-                                                                static_cast<unsigned>(size)))
-                               : nullptr;
-        if (bytes != nullptr) {
-            WideCharToMultiByte(CP_ACP, 0, wide + shown, -1, bytes, size, nullptr, nullptr);
-            std::fputs(bytes, out);
-            LocalFree(bytes);
-        }
+    if (is_console(out, console)) {
+        std::fflush(out);
+        WriteConsoleW(console, wide, length, &shown, nullptr);
     }
+    if (shown < length)
+        print_as_system_bytes(out, wide + shown);
     LocalFree(wide);
 }

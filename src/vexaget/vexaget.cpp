@@ -44,10 +44,38 @@ void print_heading(const char* name, bool first)
     std::fputs(" <==\n", stdout);
 }
 
+// The first write to standard output that failed, with its code: taken
+// after each file's output, while the code is still the system's last, as
+// the C library may write out at every call, as msvcrt does to a device.
+struct output_failure {
+    bool failed;
+    system_error_code code;
+};
+
+void note_failed_output(output_failure& failure)
+{
+    if (!failure.failed && std::ferror(stdout))
+        failure = {true, last_system_error()};
+}
+
+// Whatever the output is, it must have gone out whole, or the status
+// says otherwise.
+exit_status output_written(exit_status status, output_failure failure)
+{
+    std::fflush(stdout);
+    note_failed_output(failure);
+    if (!failure.failed)
+        return status;
+    std::fputs("Error writing the output.\n", stderr);
+    report_last_error(failure.code, stderr);
+    return EXIT_UNREAD_FILE;
+}
+
 struct listing {
     output_form form;
     bool headed;          // each file's lines follow its name
     bool nothing_shown;   // no file's lines or object have come yet
+    output_failure output;
 };
 
 exit_status show_block(listing& list, const char* name,
@@ -102,33 +130,19 @@ exit_status show_file(listing& list, const char* name)
 
 exit_status show_files(output_form form, int count, const char* const names[])
 {
-    listing list{form, form == output_form::words && count > 1, true};
+    listing list{form, form == output_form::words && count > 1, true, {false, 0}};
     if (form == output_form::json)
         std::fputs("[", stdout);
     exit_status worst = EXIT_DIALOGUE_BLOCKS;
     for (int i = 0; i < count; ++i) {
         const exit_status status = show_file(list, names[i]);
+        note_failed_output(list.output);
         if (status > worst)
             worst = status;
     }
     if (form == output_form::json)
         std::fputs("]\n", stdout);
-    return worst;
-}
-
-// Whatever the output is, it must have gone out whole, or the status
-// says otherwise.
-exit_status output_written(exit_status status)
-{
-    const bool flushed = std::fflush(stdout) == 0;
-    const system_error_code code = last_system_error();
-    if (flushed && !std::ferror(stdout))
-        return status;
-    // A write that failed earlier left no code that is still its own.
-    std::fputs("Error writing the output.\n", stderr);
-    if (!flushed)
-        report_last_error(code, stderr);
-    return EXIT_UNREAD_FILE;
+    return output_written(worst, list.output);
 }
 
 } // namespace
@@ -141,15 +155,15 @@ int run_vexaget(int argc, const char* const argv[])
         return EXIT_USAGE_ERROR;
     case request::help:
         print_usage(stdout);
-        return output_written(EXIT_DIALOGUE_BLOCKS);
+        return output_written(EXIT_DIALOGUE_BLOCKS, {false, 0});
     case request::version:
         std::fputs("vexaget " VEXASET_VERSION "\n", stdout);
-        return output_written(EXIT_DIALOGUE_BLOCKS);
+        return output_written(EXIT_DIALOGUE_BLOCKS, {false, 0});
     case request::show:
         break;
     }
     static const char* const default_file[] = {TARGET_FILE_NAME};
     const int count = argc - parsed.first_file;
-    return output_written(count > 0 ? show_files(parsed.form, count, argv + parsed.first_file)
-                                    : show_files(parsed.form, 1, default_file));
+    return count > 0 ? show_files(parsed.form, count, argv + parsed.first_file)
+                     : show_files(parsed.form, 1, default_file);
 }
