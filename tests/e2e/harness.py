@@ -43,10 +43,11 @@ class Launch:
     wrapper: Any = ()
     # With an ordinary user's rights (UNPRIVILEGED).
     unprivileged: bool = False
-    # Typed at a Windows command prompt, as vexaset.exe in the folder.
+    # Typed at a Windows command prompt, its exe copied into the folder.
     via_cmd: bool = False
-    # A Windows helper that starts the program, vexaset.exe in the folder:
-    # its name in SETTINGS.helpers and the arguments after the program's.
+    # A Windows helper that starts the program, its exe copied into the
+    # folder: its name in SETTINGS.helpers and the arguments after the
+    # program's.
     helper: tuple = ()
     # In the Wine prefix whose programs open windows, on its X display.
     desktop: bool = False
@@ -76,14 +77,16 @@ def wine_launcher(variant):
 
 
 def command(folder, launch):
-    program = [SETTINGS.reader if launch.reader else SETTINGS.program, *launch.args]
+    path, exe = (SETTINGS.reader, "vexaget.exe") if launch.reader else (SETTINGS.program,
+                                                                       "vexaset.exe")
+    program = [path, *launch.args]
     if launch.via_cmd or launch.helper:
-        shutil.copy2(SETTINGS.program, os.path.join(folder, "vexaset.exe"))
+        shutil.copy2(path, os.path.join(folder, exe))
     if launch.via_cmd:
-        program = ["cmd", "/c", " ".join(["vexaset.exe", *launch.args])]
+        program = ["cmd", "/c", " ".join([exe, *launch.args])]
     elif launch.helper:
         name, *helper_args = launch.helper
-        program = [SETTINGS.helpers[name], "vexaset.exe", *helper_args]
+        program = [SETTINGS.helpers[name], exe, *helper_args]
     if on_windows():
         # Around Wine alone, inside the launcher: never around a server.
         around = [word for part in launch.wrapper for word in ("--wrapper", part)]

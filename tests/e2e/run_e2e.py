@@ -55,6 +55,8 @@ def main():
                         help="the Windows helper that plays a user at a new console window")
     parser.add_argument("--absent-handles", default="",
                         help="the Windows helper that starts a program without standard handles")
+    parser.add_argument("--hold-open", default="",
+                        help="the Windows helper that holds a file open while a program runs")
     parser.add_argument("--display-file", default="",
                         help="a file holding the X display of the prefix that opens windows")
     options = parser.parse_args()
@@ -76,7 +78,8 @@ def main():
         SETTINGS.data_limit = options.data_limit_mib << 20
     SETTINGS.helpers = {name: os.path.abspath(path) for name, path in
                         (("new_console_user", options.new_console_user),
-                         ("absent_handles", options.absent_handles)) if path}
+                         ("absent_handles", options.absent_handles),
+                         ("hold_open", options.hold_open)) if path}
     SETTINGS.display_file = options.display_file
 
     by_name = {group.__name__: group for group in GROUPS}

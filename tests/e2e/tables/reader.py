@@ -187,3 +187,57 @@ class ReadingFailures(Table):
         usage_error(("--json", "--answers"), "--answers and --json do not go together.\n"),
         usage_error(("--answers", "a", "b"), "--answers reads one file only.\n"),
     ]
+
+
+UTF8_LOCALE = {"LANG": "C.UTF-8", "LC_ALL": ""}
+NAMES = ["файл.sys", "文件.sys", "naïve €.sys"]
+
+
+def parsed_by_jq_and_python(name_bytes):
+    """The JSON that jq, where the machine has it, and Python read, with
+    the name that Python's surrogateescape turns back into its bytes."""
+    def check(case, scratch, result):
+        objects = json.loads(result.raw)
+        case.assertEqual(os.fsencode(objects[0]["file"]), name_bytes)
+        if shutil.which("jq"):
+            parsed = subprocess.run(["jq", "-c", ".[0].timeout"], input=result.raw,
+                                    stdout=subprocess.PIPE, check=True)
+            case.assertEqual(parsed.stdout, b"30\n")
+    return check
+
+
+def name_row(name_bytes, description):
+    name = os.fsdecode(name_bytes)
+    return ReadRow(name=f"JSON of a name with {description}", args=("--json", name),
+                   out=as_json(json_settings(name, *ONE_TO_TWO)), files={name: FRAME_ONE_TO_TWO_FILE},
+                   check=parsed_by_jq_and_python(name_bytes), on=NATIVE)
+
+
+class ReadingNames(Table):
+    """File names as the system has them: any letters on Windows, any bytes
+    on Linux, escaped in JSON as it requires."""
+    ROWS = [
+        *[ReadRow(name=f"{name} in JSON", args=("--json", name), env=UTF8_LOCALE,
+                  out=as_json(json_settings(name, *ONE_TO_TWO)),
+                  files={name: FRAME_ONE_TO_TWO_FILE}) for name in NAMES],
+        ReadRow(name="a name in words, as the system's bytes", args=("файл.sys", "b.sys"),
+                env=UTF8_LOCALE, files={"файл.sys": FRAME_OFF_FILE, "b.sys": FRAME_OFF_FILE},
+                out=heading("????.sys", first=True) + in_words(*OFF) + heading("b.sys")
+                + in_words(*OFF), on=WINDOWS),
+        ReadRow(name="a missing name in words", args=("нет.sys",), env=UTF8_LOCALE, files={},
+                status=UNREAD, err=open_failed("???.sys", None, 0x2), on=WINDOWS),
+        name_row(b"a\"b\\c\td\x01e.sys", "a quote, a backslash and controls"),
+        name_row(b"caf\xe9.sys", "a byte that is not UTF-8"),
+        name_row("файл.sys".encode(), "Cyrillic letters"),
+    ]
+
+
+class ReadingShared(Table):
+    """Windows: a file that another program holds open for update is read
+    all the same."""
+    ROWS = [
+        ReadRow(name="held open for update by another program", out=in_words(*ONE_TO_TWO),
+                helper=("hold_open", "vexa.sys"), on=WINDOWS),
+        ReadRow(name="held open, in JSON", out=as_json(json_settings("vexa.sys", *ONE_TO_TWO)),
+                helper=("hold_open", "vexa.sys", "--json"), on=WINDOWS),
+    ]
