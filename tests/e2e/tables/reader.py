@@ -1,17 +1,21 @@
 """vexaget: what it shows of each file, in each form, and how it fails."""
 
+import concurrent.futures
+import dataclasses
 import errno
 import json
 import os
+import random
 import shutil
 import subprocess
+import tempfile
 
-from harness import Table
+from harness import Launch, Table, observe, start
 from reading import (FOREIGN, FRAME_OFF_FILE, FRAME_ONE_TO_TWO_FILE, SHOWN, UNREAD, USAGE,
                      USAGE_LINE, ReadRow, as_answers, as_json, foreign, heading, in_words,
                      json_failure, json_foreign, json_settings, not_a_file, open_failed,
                      too_short)
-from settings import NATIVE, WINDOWS
+from settings import NATIVE, WINDOWS, on_windows
 from transcript import ErrorLine
 from target import block, make_sparse, patched, pattern
 
@@ -241,3 +245,65 @@ class ReadingShared(Table):
         ReadRow(name="held open, in JSON", out=as_json(json_settings("vexa.sys", *ONE_TO_TWO)),
                 helper=("hold_open", "vexa.sys", "--json"), on=WINDOWS),
     ]
+
+
+def random_settings(rng):
+    """Settings the dialogue takes: a timeout, and a frame or none."""
+    timeout = rng.choice([0, 1, 65535, rng.randrange(65536)])
+    if rng.random() < 0.3:
+        return (timeout,)
+    start = rng.randrange(LAST_SECOND)
+    return (timeout, start, rng.randrange(start + 1, LAST_SECOND + 1))
+
+
+# The blocks at the ends of what the dialogue can write, then random ones.
+EDGE_SETTINGS = [(0,), (65535,), (0, 0, 1), (65535, 0, LAST_SECOND),
+                 (1, LAST_SECOND - 1, LAST_SECOND)]
+
+
+@dataclasses.dataclass(kw_only=True)
+class RoundTripRow(ReadRow):
+    """For every block vexaset can write, vexaget's answers fed back into
+    vexaset write the same 16 bytes: the property over `count` settings,
+    each a file of random bytes read back and copied into another."""
+    count: int
+    seed: int = 21
+
+    def run(self, case, scratch):
+        rng = random.Random(self.seed)
+        samples = EDGE_SETTINGS + [random_settings(rng) for _ in range(self.count)]
+        samples = [(settings, rng.randbytes(rng.randrange(512, 700)),
+                    rng.randbytes(rng.randrange(0, 700))) for settings in samples[:self.count]]
+        workers = min(16, os.cpu_count() or 2) if not on_windows() else 4
+        with concurrent.futures.ThreadPoolExecutor(workers) as pool:
+            failures = [f for f in pool.map(lambda s: round_trip(scratch, *s), samples) if f]
+        case.assertEqual(failures[:3], [], f"{len(failures)} of {len(samples)} failed")
+
+
+def round_trip(scratch, settings, source_bytes, copy_bytes):
+    """What went wrong when `settings`, in a file of `source_bytes`, were
+    read back and fed into vexaset on a file of `copy_bytes`; None when the
+    copy's block is the source's."""
+    with tempfile.TemporaryDirectory(dir=scratch.path) as folder:
+        written = block(*settings)
+        with open(os.path.join(folder, "vexa.sys"), "wb") as f:
+            f.write(patched(source_bytes, written))
+        read = observe(start(folder, Launch(reader=True, args=("--answers",)), subprocess.DEVNULL,
+                             plain=True))
+        if (read.status, read.err) != (SHOWN, b""):
+            return settings, "vexaget", read
+        copy = os.path.join(folder, "copy")
+        os.mkdir(copy)
+        with open(os.path.join(copy, "vexa.sys"), "wb") as f:
+            f.write(copy_bytes)
+        update = observe(start(copy, Launch(), subprocess.PIPE, plain=True), read.raw)
+        with open(os.path.join(copy, "vexa.sys"), "rb") as f:
+            copied = f.read()
+        if update.status != 0 or copied != patched(copy_bytes, written):
+            return settings, read.raw, update
+    return None
+
+
+class RoundTrip(Table):
+    ROWS = [RoundTripRow(name="10000 settings", count=10000, on=NATIVE),
+            RoundTripRow(name="400 settings", count=400, on=WINDOWS)]
