@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Reads vexaset.exe back and checks what Windows sees of it before it runs.
+"""Reads one of the project's exes back and checks what Windows sees of it
+before it runs; the program's name is the exe's.
 
     check_exe.py EXE CHECK [VERSION DESCRIPTION HOMEPAGE]
 
@@ -68,7 +69,8 @@ def check_manifest(pe, _):
 
 
 def check_version(pe, expected):
-    version, description, homepage = expected
+    exe, version, description, homepage = expected
+    program = os.path.splitext(os.path.basename(exe))[0]
     strings = {}
     if not hasattr(pe, "FileInfo"):
         fail("no version resource")
@@ -77,8 +79,8 @@ def check_version(pe, expected):
             for table in info.StringTable:
                 strings.update({k.decode(): v.decode() for k, v in table.entries.items()})
     wanted = {"FileVersion": version, "ProductVersion": version,
-              "OriginalFilename": "vexaset.exe", "FileDescription": description,
-              "ProductName": "vexaset", "Comments": homepage}
+              "OriginalFilename": f"{program}.exe", "InternalName": program,
+              "FileDescription": description, "ProductName": "vexaset", "Comments": homepage}
     for key, value in wanted.items():
         if strings.get(key) != value:
             fail(f"{key} is {strings.get(key)!r}, not {value!r}")
@@ -133,7 +135,7 @@ def main():
     exe, check, *expected = sys.argv[1:]
     checks = {"manifest": check_manifest, "version": check_version,
               "release": check_release, "imports": check_imports}
-    checks[check](pefile.PE(exe), expected)
+    checks[check](pefile.PE(exe), [exe, *expected])
 
 
 if __name__ == "__main__":

@@ -52,7 +52,7 @@ void* query(std::vector<char>& info, const std::string& path, UINT& length)
     return value;
 }
 
-void check_strings(std::vector<char>& info, char** expected)
+void check_strings(std::vector<char>& info, const std::string& program, char** expected)
 {
     UINT length = 0;
     const auto* first = static_cast<const translation*>(
@@ -68,10 +68,10 @@ void check_strings(std::vector<char>& info, char** expected)
         {"CompanyName", "the vexaset developers"},
         {"FileDescription", expected[1]},
         {"FileVersion", version},
-        {"InternalName", "vexaset"},
+        {"InternalName", program},
         {"LegalCopyright",
          "Copyright (c) " + std::string(expected[3]) + " the vexaset developers, MIT license"},
-        {"OriginalFilename", "vexaset.exe"},
+        {"OriginalFilename", program + ".exe"},
         {"ProductName", "vexaset"},
         {"ProductVersion", version},
         {"Comments", expected[2]},
@@ -183,7 +183,8 @@ int main(int argc, char* argv[])
     if (argc != 6)
         fail("usage: read_resources.exe EXE VERSION DESCRIPTION HOMEPAGE COPYRIGHT_YEAR");
     std::vector<char> info = version_info(argv[1]);
-    check_strings(info, argv + 2);
+    const std::string exe = argv[1];
+    check_strings(info, exe.substr(0, exe.rfind(".exe")), argv + 2);
     check_fixed_info(info, argv[2]);
     check_manifest(argv[1]);
     std::printf("resources read back as Windows reads them\n");
