@@ -1,5 +1,5 @@
-# Installation and packages: a .deb of the native build, a .zip of the
-# Windows one. Every version shown comes from project(VERSION), every time
+# Installation and packages of both programs: a .deb of the native build,
+# a .zip of the Windows one. Every version shown comes from project(VERSION), every time
 # stamp from the build's source date.
 include(GNUInstallDirs)
 include(${CMAKE_CURRENT_LIST_DIR}/source_date_epoch.cmake)
@@ -15,22 +15,30 @@ function(vexaset_gzip input output)
 endfunction()
 
 set(docs ${CMAKE_CURRENT_BINARY_DIR}/doc)
-configure_file(man/vexaset.1.in ${docs}/vexaset.1 @ONLY)
+set(programs vexaset vexaget)
+foreach(program IN LISTS programs)
+    configure_file(man/${program}.1.in ${docs}/${program}.1 @ONLY)
+endforeach()
 
 if(WIN32)
-    # Unpacked beside vexa.sys: the program, its README, its manual and its
-    # license, as text that Notepad reads. Windows has no man: the manual
+    # Unpacked beside vexa.sys: the programs, the README, their manuals and
+    # the license, as text that Notepad reads. Windows has no man: the manual
     # comes rendered as plain text.
     configure_file(README.md README.txt @ONLY NEWLINE_STYLE CRLF)
     configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
     find_program(VEXASET_GROFF groff REQUIRED)
-    add_custom_command(OUTPUT ${docs}/MANUAL.txt
-        COMMAND sh -c "\"$1\" -man -Tascii -P-cbou \"$2\" | sed 's/$/\\r/' > \"$3\""
-                sh ${VEXASET_GROFF} ${docs}/vexaset.1 ${docs}/MANUAL.txt
-        DEPENDS ${docs}/vexaset.1 VERBATIM)
-    add_custom_target(plain_manual ALL DEPENDS ${docs}/MANUAL.txt)
-    install(TARGETS vexaset RUNTIME DESTINATION .)
-    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${docs}/MANUAL.txt
+    # vexaset's manual is MANUAL.txt, as it always was; vexaget's is
+    # MANUAL-vexaget.txt beside it.
+    set(plain_manuals ${docs}/MANUAL.txt ${docs}/MANUAL-vexaget.txt)
+    foreach(program plain IN ZIP_LISTS programs plain_manuals)
+        add_custom_command(OUTPUT ${plain}
+            COMMAND sh -c "\"$1\" -man -Tascii -P-cbou \"$2\" | sed 's/$/\\r/' > \"$3\""
+                    sh ${VEXASET_GROFF} ${docs}/${program}.1 ${plain}
+            DEPENDS ${docs}/${program}.1 VERBATIM)
+    endforeach()
+    add_custom_target(plain_manual ALL DEPENDS ${plain_manuals})
+    install(TARGETS ${programs} RUNTIME DESTINATION .)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${plain_manuals}
                   ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt
             DESTINATION .)
     set(CPACK_GENERATOR ZIP)
@@ -38,19 +46,24 @@ if(WIN32)
     set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 else()
     configure_file(packaging/copyright.in ${docs}/copyright @ONLY)
-    vexaset_gzip(${docs}/vexaset.1 ${docs}/vexaset.1.gz)
+    foreach(program IN LISTS programs)
+        vexaset_gzip(${docs}/${program}.1 ${docs}/${program}.1.gz)
+        list(APPEND compressed_docs ${docs}/${program}.1.gz)
+    endforeach()
     vexaset_gzip(${CMAKE_CURRENT_SOURCE_DIR}/packaging/changelog ${docs}/changelog.gz)
-    add_custom_target(compressed_docs ALL DEPENDS ${docs}/vexaset.1.gz ${docs}/changelog.gz)
-    install(TARGETS vexaset RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    add_custom_target(compressed_docs ALL DEPENDS ${compressed_docs} ${docs}/changelog.gz)
+    install(TARGETS ${programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     # Stripped as Debian strips: without the compilers' notes either.
-    install(CODE "
-        if(CMAKE_INSTALL_DO_STRIP)
-            execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
-                --remove-section=.note
-                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/vexaset\"
-                COMMAND_ERROR_IS_FATAL ANY)
-        endif()")
-    install(FILES ${docs}/vexaset.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    foreach(program IN LISTS programs)
+        install(CODE "
+            if(CMAKE_INSTALL_DO_STRIP)
+                execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                    --remove-section=.note
+                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\"
+                    COMMAND_ERROR_IS_FATAL ANY)
+            endif()")
+    endforeach()
+    install(FILES ${compressed_docs} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     install(FILES README.md ${docs}/copyright ${docs}/changelog.gz
             DESTINATION ${CMAKE_INSTALL_DOCDIR})
     set(CPACK_GENERATOR DEB)
@@ -71,7 +84,10 @@ other byte of the file.
 .
 Every step of the update and every failure is reported on standard output,
 a failure with the system's error code and text; OK is printed only once
-the block is on stable storage. The answers can also come from a file.")
+the block is on stable storage. The answers can also come from a file.
+.
+vexaget reads the block back: in words, as JSON, or as the answers that
+make vexaset write the same block on another machine.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${PROJECT_HOMEPAGE_URL}")
 # The exe leaves the linker stripped; strip itself would stamp it with the time.
 if(NOT WIN32)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the .deb with the package preset PRESET, unpacks it into a scratch
-# root and runs the installed program once on a scratch vexa.sys. With
+# root and runs the installed programs once on a scratch vexa.sys. With
 # --lint, the package of a release build, it is held to lintian too: no
 # error, no warning and no hardening tag.
 #     check_deb.sh SOURCE_DIR PRESET [--lint]
@@ -30,12 +30,13 @@ fi
 
 dpkg-deb -x "$deb" "$work/root"
 doc=usr/share/doc/vexaset
-for file in usr/bin/vexaset usr/share/man/man1/vexaset.1.gz $doc/README.md $doc/copyright \
-            $doc/changelog.gz; do
+for file in usr/bin/vexaset usr/bin/vexaget usr/share/man/man1/vexaset.1.gz \
+            usr/share/man/man1/vexaget.1.gz $doc/README.md $doc/copyright $doc/changelog.gz; do
     [ -f "$work/root/$file" ] || { echo "missing: /$file"; exit 1; }
 done
 version=$(sed -n 's/^Version: //p' <<<"$fields")
 zcat "$work/root/usr/share/man/man1/vexaset.1.gz" | grep -q "\"vexaset $version\""
+zcat "$work/root/usr/share/man/man1/vexaget.1.gz" | grep -q "\"vexaset $version\""
 zcat "$work/root/$doc/changelog.gz" | head -1 | grep -q "^vexaset ($version)"
 
 mkdir "$work/run"
@@ -47,3 +48,6 @@ grep -qx 'OK' <<<"$output"
 [ "$(od -A n -t x1 -j 496 -N 16 "$work/run/vexa.sys")" \
     = " 1e 00 01 10 0e 00 00 20 1c 00 00 00 00 00 00 00" ]
 echo "installed program wrote the block"
+[ "$(cd "$work/run" && "$work/root/usr/bin/vexaget" --answers)" \
+    = "$(printf 'y\n01:00:00\n02:00:00\n30')" ]
+echo "installed vexaget read it back"

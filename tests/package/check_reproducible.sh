@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the sources twice, in two folders and on two clocks days apart,
-# and requires the same bytes of vexaset, vexaset.exe, the .deb and the
-# .zip.   check_reproducible.sh SOURCE_DIR
+# and requires the same bytes of both programs on both platforms, the .deb
+# and the .zip.   check_reproducible.sh SOURCE_DIR
 set -euo pipefail
 source=$1
 work=$(mktemp -d)
@@ -20,7 +20,8 @@ build_all() { # folder, then the command that runs each step (a clock)
         done
         "$@" cpack --preset native -B "$PWD/packages" >/dev/null
         "$@" cpack --preset win32 -B "$PWD/packages" >/dev/null
-        sha256sum build/native/vexaset build/win32/vexaset.exe packages/*.deb packages/*.zip
+        sha256sum build/native/vexaset build/native/vexaget build/win32/vexaset.exe \
+            build/win32/vexaget.exe packages/*.deb packages/*.zip
     ) > "$work/$(basename "$folder").sums"
 }
 
@@ -31,4 +32,4 @@ if ! diff "$work/first.sums" "$work/folder.sums"; then
     echo "two builds of the same sources differ"
     exit 1
 fi
-echo "both builds gave the same four artifacts"
+echo "both builds gave the same six artifacts"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Windows .zip with the package preset PRESET and checks that it
-# holds, at the top, the stripped program, and its README, license and
-# manual as text with CRLF line ends: the first two word for word the
-# sources', the manual the manual page rendered as plain text.
+# holds, at the top, the stripped programs, and the README, the license and
+# their manuals as text with CRLF line ends: the first two word for word the
+# sources', each manual its manual page rendered as plain text.
 #     check_zip.sh SOURCE_DIR PRESET
 set -euo pipefail
 source=$1
@@ -15,9 +15,10 @@ zip=$(ls "$work"/out/vexaset-*-win32.zip)
 mkdir "$work/unpacked"
 listing=$(cd "$work/unpacked" && cmake -E tar xvf "$zip" 2>&1 | sed 's/^x //')
 echo "$listing"
-[ "$(sort <<<"$listing")" = "$(printf 'LICENSE.txt\nMANUAL.txt\nREADME.txt\nvexaset.exe')" ]
+[ "$(sort <<<"$listing")" \
+    = "$(printf 'LICENSE.txt\nMANUAL-vexaget.txt\nMANUAL.txt\nREADME.txt\nvexaget.exe\nvexaset.exe')" ]
 
-for text in README LICENSE MANUAL; do
+for text in README LICENSE MANUAL MANUAL-vexaget; do
     unpacked=$work/unpacked/$text.txt
     if grep -q $'[^\r]$\|^$' "$unpacked"; then
         echo "$text.txt has a line that does not end in CRLF"
@@ -29,11 +30,19 @@ cmp <(sed 's/\r$//' "$work/unpacked/README.txt") "$source/README.md"
 cmp <(sed 's/\r$//' "$work/unpacked/LICENSE.txt") "$source/LICENSE"
 # Plain text: no byte outside printable ASCII, no overstrike, and the
 # page's own heading, sections and examples.
-if LC_ALL=C grep -q $'[^ -~\r]' "$work/unpacked/MANUAL.txt"; then
-    echo "MANUAL.txt is not plain text"
-    exit 1
-fi
-for line in '^VEXASET(1)' '^NAME' '^SYNOPSIS' '^EXIT STATUS' "vexaset '-?'"; do
-    grep -q -- "$line" "$work/unpacked/MANUAL.txt" || { echo "MANUAL.txt lacks $line"; exit 1; }
+check_manual() { # file, then the lines it must hold
+    local manual=$work/unpacked/$1
+    shift
+    if LC_ALL=C grep -q $'[^ -~\r]' "$manual"; then
+        echo "$manual is not plain text"
+        exit 1
+    fi
+    for line in '^NAME' '^SYNOPSIS' '^EXIT STATUS' "$@"; do
+        grep -q -- "$line" "$manual" || { echo "$manual lacks $line"; exit 1; }
+    done
+}
+check_manual MANUAL.txt '^VEXASET(1)' "vexaset '-?'"
+check_manual MANUAL-vexaget.txt '^VEXAGET(1)' 'vexaget --answers > settings.txt'
+for exe in vexaset vexaget; do
+    /usr/bin/python3 "$source/tests/windows/check_exe.py" "$work/unpacked/$exe.exe" release
 done
-/usr/bin/python3 "$source/tests/windows/check_exe.py" "$work/unpacked/vexaset.exe" release
