@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds vexaset alone (no tests: CMake and a C++ compiler are all it needs)
-# and runs it for real: on ./vexa.sys when there is one, otherwise on a
-# scratch 512-byte vexa.sys in build/try, whose settings block is shown
-# afterwards.
+# Builds vexaset and vexaget alone (no tests: CMake and a C++ compiler are
+# all they need) and runs vexaset for real: on ./vexa.sys when there is one,
+# otherwise on a scratch 512-byte vexa.sys in build/try, whose settings
+# block is shown afterwards, as bytes and as vexaget reads it.
 set -euo pipefail
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -29,3 +29,5 @@ echo "(no vexa.sys here: using $scratch/vexa.sys)"
 (cd "$scratch" && "$program" "$@")
 echo "Bytes 496 to 511 of $scratch/vexa.sys now:"
 od -A d -t x1 -j 496 -N 16 "$scratch/vexa.sys"
+echo "As vexaget reads them:"
+"$source_dir/build/tool/vexaget" "$scratch/vexa.sys" || true
