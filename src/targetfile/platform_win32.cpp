@@ -1,3 +1,4 @@
+#include "folder_view_win32.h"
 #include "platform.h"
 
 #include <windows.h>
@@ -20,10 +21,6 @@ bool is_console(std::FILE* stream)
     return GetConsoleMode(handle_of(stream), &mode) != 0;
 }
 
-// A 32-bit program on 64-bit Windows sees System32 redirected to SysWOW64.
-// Turning that off for the open alone makes "vexa.sys" the file that the
-// user's folder really holds. 32-bit Windows has no such functions and no
-// redirection; looked up at run time, they stay out of the import table.
 using disable_redirection = BOOL(WINAPI*)(PVOID* old_value);
 using revert_redirection = BOOL(WINAPI*)(PVOID old_value);
 
@@ -105,19 +102,31 @@ void print_system_text(std::FILE* out, const char* text, DWORD length)
 
 } // namespace
 
-std::FILE* open_target_file(const char* name)
+folder_view see_real_folders()
 {
     const auto disable = kernel32_function<disable_redirection>("Wow64DisableWow64FsRedirection");
-    const auto revert = kernel32_function<revert_redirection>("Wow64RevertWow64FsRedirection");
-    PVOID redirection = nullptr;
-    const bool disabled = disable != nullptr && revert != nullptr && disable(&redirection);
+    folder_view view{nullptr, false};
+    view.turned_off = disable != nullptr
+        && kernel32_function<revert_redirection>("Wow64RevertWow64FsRedirection") != nullptr
+        && disable(&view.previous);
+    return view;
+}
+
+void restore_folders(folder_view view)
+{
+    if (!view.turned_off)
+        return;
+    const DWORD code = GetLastError();
+    kernel32_function<revert_redirection>("Wow64RevertWow64FsRedirection")(view.previous);
+    SetLastError(code);
+}
+
+// "vexa.sys" is the file that the user's folder really holds, System32 too.
+std::FILE* open_target_file(const char* name)
+{
+    const folder_view view = see_real_folders();
     std::FILE* file = std::fopen(name, "r+b");
-    if (disabled) {
-        // Reverting must not overwrite the open's error code.
-        const DWORD code = GetLastError();
-        revert(redirection);
-        SetLastError(code);
-    }
+    restore_folders(view);
     return file;
 }
 

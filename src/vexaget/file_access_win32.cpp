@@ -1,8 +1,8 @@
 #include "file_access.h"
+#include "folder_view_win32.h"
 
 #include <windows.h>
 
-#include <cstring>
 #include <io.h>
 
 namespace {
@@ -19,34 +19,15 @@ wchar_t* wide_name(const char* name)
     return wide;
 }
 
-// A 32-bit program on 64-bit Windows sees System32 as SysWOW64; with that
-// turned off for the open alone, the name means the file the user sees.
-// 32-bit Windows has neither function, so they are looked up at run time.
-template <typename function_type>
-function_type looked_up(const char* function_name)
-{
-    const FARPROC found = GetProcAddress(GetModuleHandleA("kernel32.dll"), function_name);
-    function_type typed = nullptr;
-    static_assert(sizeof typed == sizeof found);
-    std::memcpy(&typed, &found, sizeof typed);
-    return typed;
-}
-
+// Shared for reading and writing, so that a file another program holds
+// open for update is read all the same; in the folder the user sees.
 HANDLE open_shared_for_reading(const wchar_t* name)
 {
-    using toggle_redirection = BOOL(WINAPI*)(PVOID* old_value);
-    using restore_redirection = BOOL(WINAPI*)(PVOID old_value);
-    const auto turn_off = looked_up<toggle_redirection>("Wow64DisableWow64FsRedirection");
-    const auto restore = looked_up<restore_redirection>("Wow64RevertWow64FsRedirection");
-    PVOID before = nullptr;
-    const bool turned_off = turn_off != nullptr && restore != nullptr && turn_off(&before);
+    const folder_view view = see_real_folders();
     const HANDLE file =
         CreateFileW(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    const DWORD code = GetLastError();
-    if (turned_off)
-        restore(before);
-    SetLastError(code);
+    restore_folders(view);
     return file;
 }
 

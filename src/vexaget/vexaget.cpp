@@ -78,6 +78,14 @@ struct listing {
     output_failure output;
 };
 
+// The comma before every JSON object but the first.
+void separate_object(listing& list)
+{
+    if (!list.nothing_shown)
+        std::fputs(",", stdout);
+    list.nothing_shown = false;
+}
+
 exit_status show_block(listing& list, const char* name,
                        const unsigned char (&bytes)[SETTINGS_SIZE])
 {
@@ -100,8 +108,7 @@ exit_status show_block(listing& list, const char* name,
             print_foreign_block(stderr, bytes);
         break;
     case output_form::json:
-        if (!list.nothing_shown)
-            std::fputs(",", stdout);
+        separate_object(list);
         if (from_dialogue)
             print_json_settings(stdout, name, block);
         else
@@ -120,10 +127,8 @@ exit_status show_file(listing& list, const char* name)
         return show_block(list, name, bytes);
     report_failure(name, read);
     if (list.form == output_form::json) {
-        if (!list.nothing_shown)
-            std::fputs(",", stdout);
+        separate_object(list);
         print_json_failure(stdout, name, read);
-        list.nothing_shown = false;
     }
     return EXIT_UNREAD_FILE;
 }

@@ -1,4 +1,4 @@
-#include "settings_block.h"
+#include "block_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,16 +24,6 @@ TEST(SettingsBlock, FieldsLieWhereTheFileExpectsThem)
     EXPECT_EQ(offsetof(settings_block, frame_end), 7U);
     EXPECT_EQ(offsetof(settings_block, reserved), 11U);
     EXPECT_EQ(SETTINGS_OFFSET + static_cast<long>(SETTINGS_SIZE), 512);
-}
-
-settings_block make_block(std::uint16_t timeout, std::uint32_t start, std::uint32_t end)
-{
-    settings_block block{};
-    block.timeout = timeout;
-    block.timeframe_on = start < end ? 1 : 0;
-    block.frame_start = start;
-    block.frame_end = end;
-    return block;
 }
 
 TEST(SettingsBlock, BytesInFileOrder)

@@ -1,3 +1,4 @@
+#include "block_fixture.h"
 #include "command_line.h"
 #include "forms.h"
 #include "stream_fixture.h"
@@ -22,16 +23,6 @@ std::string printed(printer print)
     return rest_of(out.get());
 }
 
-settings_block block_of(std::uint16_t timeout, std::uint32_t start, std::uint32_t end)
-{
-    settings_block block{};
-    block.timeout = timeout;
-    block.timeframe_on = start < end ? 1 : 0;
-    block.frame_start = start;
-    block.frame_end = end;
-    return block;
-}
-
 TEST(VexagetForms, TheSettingsAsWordsAndAsAnswers)
 {
     struct row {
@@ -40,14 +31,14 @@ TEST(VexagetForms, TheSettingsAsWordsAndAsAnswers)
         const char* answers;
     };
     const row rows[] = {
-        {block_of(30, 3600, 7200), "time frame: on, 01:00:00 to 02:00:00\ntimeout: 30 seconds\n",
+        {make_block(30, 3600, 7200), "time frame: on, 01:00:00 to 02:00:00\ntimeout: 30 seconds\n",
          "y\n01:00:00\n02:00:00\n30\n"},
-        {block_of(1, 0, 86399), "time frame: on, 00:00:00 to 23:59:59\ntimeout: 1 second\n",
+        {make_block(1, 0, 86399), "time frame: on, 00:00:00 to 23:59:59\ntimeout: 1 second\n",
          "y\n00:00:00\n23:59:59\n1\n"},
-        {block_of(65535, 45296, 45297),
+        {make_block(65535, 45296, 45297),
          "time frame: on, 12:34:56 to 12:34:57\ntimeout: 65535 seconds\n",
          "y\n12:34:56\n12:34:57\n65535\n"},
-        {block_of(0, 0, 0), "time frame: off\ntimeout: 0 seconds\n", "n\n0\n"},
+        {make_block(0, 0, 0), "time frame: off\ntimeout: 0 seconds\n", "n\n0\n"},
     };
     for (const row& r : rows) {
         EXPECT_EQ(printed([&](std::FILE* out) { print_in_words(out, r.block); }), r.words);
@@ -67,10 +58,10 @@ TEST(VexagetForms, AForeignBlockAsItsBytes)
 
 TEST(VexagetForms, TheSettingsAsJson)
 {
-    EXPECT_EQ(printed([](std::FILE* out) { print_json_settings(out, "v", block_of(30, 3600, 7200)); }),
+    EXPECT_EQ(printed([](std::FILE* out) { print_json_settings(out, "v", make_block(30, 3600, 7200)); }),
               "{\"file\":\"v\",\"valid\":true,\"timeframe\":true,\"start\":\"01:00:00\","
               "\"start_seconds\":3600,\"end\":\"02:00:00\",\"end_seconds\":7200,\"timeout\":30}");
-    EXPECT_EQ(printed([](std::FILE* out) { print_json_settings(out, "v", block_of(7, 0, 0)); }),
+    EXPECT_EQ(printed([](std::FILE* out) { print_json_settings(out, "v", make_block(7, 0, 0)); }),
               "{\"file\":\"v\",\"valid\":true,\"timeframe\":false,\"start\":\"00:00:00\","
               "\"start_seconds\":0,\"end\":\"00:00:00\",\"end_seconds\":0,\"timeout\":7}");
 }
