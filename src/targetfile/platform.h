@@ -18,6 +18,16 @@ std::FILE* open_target_file(const char* name);
 // too large.
 bool size_limit_allows(std::uint64_t size);
 
+// Takes the file's bytes from `offset` on, `length` of them, for this
+// process alone while it writes them: false when another process holds a
+// lock over any of them, as only Windows enforces (last_system_error()
+// then says so). Where the system has no such locks, or the file none (a
+// device), it takes nothing and leaves the outcome to the write.
+bool lock_range(std::FILE* file, std::uint64_t offset, std::uint64_t length);
+
+// Gives back what lock_range took, keeping the last error code as it was.
+void unlock_range(std::FILE* file, std::uint64_t offset, std::uint64_t length);
+
 // Moves what a flushed stream has written onto stable storage. False when
 // the system cannot confirm that; last_system_error() then tells why.
 bool sync_to_storage(std::FILE* file);

@@ -63,6 +63,15 @@ bool size_limit_allows(std::uint64_t size)
     return false;
 }
 
+// Linux's locks are advisory: a write does not ask them, and neither does
+// the tool.
+bool lock_range(std::FILE*, std::uint64_t, std::uint64_t)
+{
+    return true;
+}
+
+void unlock_range(std::FILE*, std::uint64_t, std::uint64_t) {}
+
 bool sync_to_storage(std::FILE* file)
 {
     return fsync(fileno(file)) == 0;

@@ -136,6 +136,41 @@ bool size_limit_allows(std::uint64_t)
     return true;
 }
 
+namespace {
+
+OVERLAPPED range_at(std::uint64_t offset)
+{
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return at;
+}
+
+} // namespace
+
+// Windows refuses a write into a range another process has locked, and so
+// does this, under Wine too, which does not refuse the write itself: an
+// exclusive lock that fails at once. Only a lock held by another process
+// refuses the write; any other failure (a device without locks) takes
+// nothing, and the write itself tells.
+bool lock_range(std::FILE* file, std::uint64_t offset, std::uint64_t length)
+{
+    OVERLAPPED at = range_at(offset);
+    if (LockFileEx(handle_of(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                   static_cast<DWORD>(length), static_cast<DWORD>(length >> 32), &at))
+        return true;
+    return GetLastError() != ERROR_LOCK_VIOLATION;
+}
+
+void unlock_range(std::FILE* file, std::uint64_t offset, std::uint64_t length)
+{
+    const DWORD code = GetLastError();
+    OVERLAPPED at = range_at(offset);
+    UnlockFileEx(handle_of(file), 0, static_cast<DWORD>(length), static_cast<DWORD>(length >> 32),
+                 &at);
+    SetLastError(code);
+}
+
 bool sync_to_storage(std::FILE* file)
 {
     // FlushFileBuffers underneath, which leaves its code for GetLastError.

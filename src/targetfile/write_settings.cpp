@@ -39,14 +39,20 @@ namespace {
 }
 
 // The whole block or none of it: a size limit that would cut it short is
-// a failed write before a byte goes out. It counts as written only once it
-// is on stable storage: a full disk shows at the flush, a failing device at
-// the sync. What closing reports afterwards is not looked at.
+// a failed write before a byte goes out, and so is another process's lock
+// over it where the system enforces locks. It counts as written only once
+// it is on stable storage: a full disk shows at the flush, a failing device
+// at the sync. What closing reports afterwards is not looked at.
 bool put_block(std::FILE* file, const settings_block& block)
 {
-    return size_limit_allows(static_cast<std::uint64_t>(SETTINGS_END))
-        && std::fwrite(&block, 1, SETTINGS_SIZE, file) == SETTINGS_SIZE
+    const auto offset = static_cast<std::uint64_t>(SETTINGS_OFFSET);
+    if (!size_limit_allows(static_cast<std::uint64_t>(SETTINGS_END))
+        || !lock_range(file, offset, SETTINGS_SIZE))
+        return false;
+    const bool written = std::fwrite(&block, 1, SETTINGS_SIZE, file) == SETTINGS_SIZE
         && std::fflush(file) == 0 && sync_to_storage(file);
+    unlock_range(file, offset, SETTINGS_SIZE);
+    return written;
 }
 
 } // namespace

@@ -241,9 +241,9 @@ class ReadingShared(Table):
     all the same."""
     ROWS = [
         ReadRow(name="held open for update by another program", out=in_words(*ONE_TO_TWO),
-                helper=("hold_open", "vexa.sys"), on=WINDOWS),
+                helper=("hold_open", "vexa.sys", "none"), on=WINDOWS),
         ReadRow(name="held open, in JSON", out=as_json(json_settings("vexa.sys", *ONE_TO_TWO)),
-                helper=("hold_open", "vexa.sys", "--json"), on=WINDOWS),
+                helper=("hold_open", "vexa.sys", "none", "--json"), on=WINDOWS),
     ]
 
 

@@ -8,7 +8,7 @@ import stat
 
 from harness import (KEEP, Result, Row, Table, launch_of, observe, processes_under, start,
                      stopped_under, wait_until)
-from settings import ANYWHERE, NATIVE
+from settings import ANYWHERE, NATIVE, WINDOWS
 from target import (FIXTURE, SPARSE_SIZE, block, full_device, make_sparse, patched, pattern,
                     read_only_fixture)
 from transcript import (CLOSING, FRAME_OFF_FIVE, FRAME_ONE_TO_TWO, OPEN_FAILED, OPENING,
@@ -62,6 +62,27 @@ class Faults(Table):
               fixture=os.mkfifo, check=still_a_fifo),
         fault("full device is no success", WRITE_FAILED, ErrorLine(errno.ENOSPC, 0x70), CLOSING,
               fixture=full_device),
+    ]
+
+
+def locked(name, lock, refused):
+    """A run of Enter and 5 while another Windows program holds the file
+    open with `lock` over some of its bytes."""
+    helper = ("hold_open", "vexa.sys", lock)
+    if refused:
+        return fault(name, WRITE_FAILED, ErrorLine(None, 0x21), CLOSING, helper=helper, on=WINDOWS)
+    return Row(name, FRAME_OFF_FIVE, frame_off(5), block(5), helper=helper, on=WINDOWS)
+
+
+class Locks(Table):
+    """Windows: another program's lock over any byte of the block refuses
+    the write and keeps the old block; a lock over other bytes does not."""
+    ROWS = [
+        locked("an exclusive lock over the block", "exclusive:496:16", True),
+        locked("a shared lock over the block", "shared:496:16", True),
+        locked("a lock over its last byte", "shared:511:1", True),
+        locked("a lock over the bytes before it", "exclusive:0:496", False),
+        locked("a lock over the bytes after it", "exclusive:512:88", False),
     ]
 
 
