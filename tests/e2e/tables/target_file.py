@@ -4,6 +4,7 @@ reports and in which words."""
 import errno
 import os
 import signal
+import socket
 import stat
 
 from harness import (KEEP, Result, Row, Table, launch_of, observe, processes_under, start,
@@ -44,6 +45,15 @@ def no_file_made(case, scratch, _):
     case.assertFalse(os.path.lexists(scratch.target))
 
 
+def link_target_not_made(case, scratch, _):
+    case.assertFalse(os.path.lexists(scratch.file("nothing")))
+
+
+def bound_socket(target):
+    with socket.socket(socket.AF_UNIX) as bound:
+        bound.bind(target)
+
+
 def still_a_fifo(case, scratch, _):
     case.assertTrue(stat.S_ISFIFO(os.lstat(scratch.target).st_mode))
 
@@ -62,6 +72,15 @@ class Faults(Table):
               fixture=os.mkfifo, check=still_a_fifo),
         fault("full device is no success", WRITE_FAILED, ErrorLine(errno.ENOSPC, 0x70), CLOSING,
               fixture=full_device),
+        fault("a link to nothing makes nothing", OPEN_FAILED, ErrorLine(errno.ENOENT, 0x2),
+              fixture=lambda target: os.symlink("nothing", target), check=link_target_not_made),
+        fault("a link that leads back to itself", OPEN_FAILED, ErrorLine(errno.ELOOP, 0x781),
+              fixture=lambda target: os.symlink("vexa.sys", target)),
+        fault("a socket", OPEN_FAILED, ErrorLine(errno.ENXIO, 0x1b1), fixture=bound_socket),
+        *[fault(f"{device} behind a link is never OK", WRITE_FAILED,
+                ErrorLine(errno.EINVAL, 0x57), CLOSING,
+                fixture=lambda target, device=device: os.symlink(device, target))
+          for device in ("/dev/null", "/dev/zero")],
     ]
 
 
@@ -76,8 +95,11 @@ def locked(name, lock, refused):
 
 class Locks(Table):
     """Windows: another program's lock over any byte of the block refuses
-    the write and keeps the old block; a lock over other bytes does not."""
+    the write and keeps the old block; a lock over other bytes does not.
+    Linux's locks are advisory, and not asked."""
     ROWS = [
+        Row("an advisory lock held by another process", FRAME_OFF_FIVE, frame_off(5), block(5),
+            wrapper=["flock", "-o", "-x", "vexa.sys"], on=NATIVE),
         locked("an exclusive lock over the block", "exclusive:496:16", True),
         locked("a shared lock over the block", "shared:496:16", True),
         locked("a lock over its last byte", "shared:511:1", True),
