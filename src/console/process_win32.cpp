@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -20,10 +21,10 @@ void wait_for_enter()
     FlushConsoleInputBuffer(input);
     std::fputs("\nPress Enter to close this window.", stdout);
     std::fflush(stdout);
-    wchar_t key = 0;
+    wchar_t key[1] = {};
     DWORD count = 0;
-    while (ReadConsoleW(input, &key, 1, &count, nullptr) && count == 1 && key != L'\r'
-           && key != L'\n') {
+    while (ReadConsoleW(input, key, std::size(key), &count, nullptr) && count == std::size(key)
+           && key[0] != L'\r' && key[0] != L'\n') {
     }
 }
 
@@ -35,7 +36,9 @@ void prepare_process() {}
 
 void finish_process()
 {
+    // Two are enough to tell whether the tool is alone on its console.
     DWORD processes[2];
-    if (holds_console_window(GetConsoleProcessList(processes, 2), input_is_console()))
+    if (holds_console_window(GetConsoleProcessList(processes, std::size(processes)),
+                             input_is_console()))
         wait_for_enter();
 }

@@ -1,5 +1,6 @@
 #include "folder_view_win32.h"
 #include "platform.h"
+#include "system_text_win32.h"
 
 #include <windows.h>
 
@@ -15,10 +16,17 @@ HANDLE handle_of(std::FILE* stream)
     return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
 }
 
-bool is_console(std::FILE* stream)
+// The system's handle of the standard stream the report goes to, standard
+// output or standard error: a console there is the console it shows on.
+HANDLE standard_handle_of(std::FILE* stream)
+{
+    return GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+}
+
+bool is_console(HANDLE handle)
 {
     DWORD mode = 0;
-    return GetConsoleMode(handle_of(stream), &mode) != 0;
+    return GetConsoleMode(handle, &mode) != 0;
 }
 
 using disable_redirection = BOOL(WINAPI*)(PVOID* old_value);
@@ -42,17 +50,14 @@ DWORD trimmed_length(const char* text, DWORD length)
     return length;
 }
 
-// The console shows the OEM code page and the system's text comes in the
-// ANSI one; through the wide console API it reads right in any language.
-// Returns how many of the text's wide characters the console took: a
-// console that refuses them, at once or part way, leaves the rest unshown.
-DWORD write_to_console(std::FILE* out, const wchar_t* wide, DWORD length)
+// How many of the text's wide characters the console took: a console that
+// refuses them, at once or part way, leaves the rest unshown.
+DWORD write_to_console(HANDLE console, const wchar_t* wide, DWORD length, console_write write)
 {
-    const HANDLE output = handle_of(out);
     DWORD shown = 0;
     while (shown < length) {
         DWORD written = 0;
-        if (!WriteConsoleW(output, wide + shown, length - shown, &written, nullptr) || written == 0)
+        if (!write(console, wide + shown, length - shown, &written, nullptr) || written == 0)
             break;
         shown += written;
     }
@@ -75,14 +80,13 @@ void write_as_system_bytes(std::FILE* out, const wchar_t* wide, int length)
     LocalFree(bytes);
 }
 
-// Redirected output keeps the bytes exactly as the system gave them. On a
-// console the text goes wide; what the console refuses goes as the
-// system's bytes after all, so that no part of the text is lost.
-void print_system_text(std::FILE* out, const char* text, DWORD length)
+} // namespace
+
+void print_on_console(std::FILE* out, HANDLE console, const char* text, DWORD length,
+                      console_write write)
 {
     const int text_length = static_cast<int>(length);
-    const int wide_length = is_console(out)
-        ? MultiByteToWideChar(CP_ACP, 0, text, text_length, nullptr, 0) : 0;
+    const int wide_length = MultiByteToWideChar(CP_ACP, 0, text, text_length, nullptr, 0);
     auto* wide = wide_length > 0 ? static_cast<wchar_t*>(LocalAlloc(
         LMEM_FIXED, sizeof(wchar_t) * static_cast<unsigned>(wide_length))) : nullptr;
     if (wide == nullptr) {
@@ -92,15 +96,13 @@ void print_system_text(std::FILE* out, const char* text, DWORD length)
     MultiByteToWideChar(CP_ACP, 0, text, text_length, wide, wide_length);
     std::fflush(out);
     const int shown =
-        static_cast<int>(write_to_console(out, wide, static_cast<DWORD>(wide_length)));
+        static_cast<int>(write_to_console(console, wide, static_cast<DWORD>(wide_length), write));
     if (shown == 0)
         std::fwrite(text, 1, length, out);
     else if (shown < wide_length)
         write_as_system_bytes(out, wide + shown, wide_length - shown);
     LocalFree(wide);
 }
-
-} // namespace
 
 folder_view see_real_folders()
 {
@@ -189,8 +191,12 @@ void report_last_error(system_error_code code, std::FILE* out)
         FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
         nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
     std::fprintf(out, "Error code 0x%lx: ", code);
-    if (length != 0 && text != nullptr)
-        print_system_text(out, text, trimmed_length(text, length));
+    const HANDLE console = standard_handle_of(out);
+    if (length != 0 && text != nullptr && is_console(console))
+        print_on_console(out, console, text, trimmed_length(text, length), WriteConsoleW);
+    else if (length != 0 && text != nullptr)
+        // Redirected output keeps the bytes exactly as the system gave them.
+        std::fwrite(text, 1, trimmed_length(text, length), out);
     else
         std::fputs("no text for this code", out);
     std::fputs("\n", out);

@@ -1,10 +1,12 @@
 #include "platform.h"
 #include "stream_fixture.h"
+#include "system_text_win32.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <io.h>
 #include <string>
@@ -90,6 +92,70 @@ TEST(WithoutStandardHandles, DISABLED_TheTargetFileTakesNoStandardDescriptor)
     EXPECT_GT(_fileno(target), 2);
     EXPECT_GT(_fileno(existing.get()), 2);
     std::fclose(target);
+}
+
+// A console that takes `per_call` characters at each write, for `calls`
+// writes, and then refuses; it keeps what it took, and whether every count
+// it was given was exactly that of the text still to be shown.
+struct console_fake {
+    std::wstring whole;
+    std::size_t per_call;
+    int calls;
+    std::wstring taken;
+    bool counts_right;
+};
+console_fake* the_console = nullptr;
+
+BOOL WINAPI fake_console_write(HANDLE, const VOID* text, DWORD length, LPDWORD written, LPVOID)
+{
+    console_fake& console = *the_console;
+    console.counts_right = console.counts_right
+        && length == console.whole.size() - console.taken.size();
+    *written = 0;
+    if (console.calls-- <= 0)
+        return FALSE;
+    *written = static_cast<DWORD>(std::min<std::size_t>(length, console.per_call));
+    console.taken.append(static_cast<const wchar_t*>(text), *written);
+    return TRUE;
+}
+
+TEST(SystemError, WhatTheConsoleRefusesComesAsTheSystemsBytesOnceAndInOrder)
+{
+    // "Access denied." with an e acute, one byte in the ANSI code page.
+    const std::string text = "Acc\xe8s refus\xe9.";
+    wchar_t wide[32] = {};
+    const int wide_length =
+        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide, 32);
+    ASSERT_EQ(wide_length, static_cast<int>(text.size()));
+    struct row {
+        const char* name;
+        std::size_t per_call;
+        int calls;
+        std::size_t shown;  // characters the console ends up with
+    };
+    const row rows[] = {
+        {"refused at once", 5, 0, 0},
+        {"five taken, then refused", 5, 1, 5},
+        {"three at a time, then refused", 3, 2, 6},
+        {"three at a time, all of it", 3, 100, text.size()},
+        {"a write that takes nothing", 0, 100, 0},
+        {"all at once", 100, 1, text.size()},
+    };
+    for (const row& r : rows) {
+        console_fake console{std::wstring(wide, static_cast<std::size_t>(wide_length)),
+                             r.per_call, r.calls, L"", true};
+        the_console = &console;
+        testing::internal::CaptureStdout();
+        std::fputs("Error code 0x5: ", stdout);
+        print_on_console(stdout, nullptr, text.data(), static_cast<DWORD>(text.size()),
+                         fake_console_write);
+        std::fflush(stdout);
+        const std::string bytes = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(console.taken, console.whole.substr(0, r.shown)) << r.name;
+        EXPECT_EQ(bytes, "Error code 0x5: " + text.substr(r.shown)) << r.name;
+        EXPECT_TRUE(console.counts_right) << r.name;
+    }
+    the_console = nullptr;
 }
 
 } // namespace

@@ -6,11 +6,17 @@
 // Whatever the program shows in the window after that, standard error
 // included, is an error of its own.
 //
-//     new_console_user.exe PROGRAM ANSWERS
+//     new_console_user.exe PROGRAM ANSWERS [raw]
 //
 // ANSWERS is typed, with each '|' as Enter. This program is attached to the
 // program's console only while it opens the console's input and screen: a
 // console with two processes on it is no longer the program's own.
+//
+// With "raw" the console's input is in raw mode, as some launchers leave
+// it: no line editing and no echo, so each key is read as it is typed. The
+// answers end their lines with Ctrl+J, a line feed, since Enter gives a
+// lone carriage return there; at the end, stray keys are typed, each read
+// while the window stays, before Enter closes it.
 
 #include <windows.h>
 
@@ -102,18 +108,19 @@ void wait_for(const console& window, HANDLE program, const wchar_t* wanted, cons
     }
 }
 
-void type(const console& window, const std::string& keys)
+void type(const console& window, const std::string& keys, bool raw = false)
 {
     for (const char key : keys) {
-        const bool enter = key == '|';
+        const bool enter = key == '|' && !raw;
+        const char typed = key == '|' ? '\n' : key;
         INPUT_RECORD presses[2]{};
         for (int i = 0; i < 2; ++i) {
             presses[i].EventType = KEY_EVENT;
             KEY_EVENT_RECORD& event = presses[i].Event.KeyEvent;
             event.bKeyDown = i == 0;
             event.wRepeatCount = 1;
-            event.wVirtualKeyCode = enter ? VK_RETURN : static_cast<WORD>(VkKeyScanA(key) & 0xFF);
-            event.uChar.UnicodeChar = enter ? L'\r' : static_cast<wchar_t>(key);
+            event.wVirtualKeyCode = enter ? VK_RETURN : static_cast<WORD>(VkKeyScanA(typed) & 0xFF);
+            event.uChar.UnicodeChar = enter ? L'\r' : static_cast<wchar_t>(typed);
         }
         DWORD written = 0;
         if (!WriteConsoleInputW(window.input, presses, 2, &written) || written != 2)
@@ -139,6 +146,34 @@ void wait_until_reading(const console& window, HANDLE program, const std::wstrin
     }
 }
 
+// In raw mode nothing is echoed. A key is read once the console's input is
+// empty again: the key's release is dropped only by the read after the one
+// that took the key, so the program is then reading once more. A program
+// that a stray key ends leaves the release unread.
+void stray_keys_are_read(const console& window, HANDLE program)
+{
+    for (int key = 0; key < 2; ++key) {
+        type(window, "x");
+        DWORD events = 1;
+        for (DWORD waited = 0; GetNumberOfConsoleInputEvents(window.input, &events) && events > 0;
+             waited += poll_ms) {
+            if (WaitForSingleObject(program, poll_ms) == WAIT_OBJECT_0)
+                fail("a stray key closed the window");
+            if (waited > patience_ms)
+                fail("the program never read the stray key");
+        }
+    }
+}
+
+void in_raw_mode(const console& window)
+{
+    DWORD mode = 0;
+    if (!GetConsoleMode(window.input, &mode)
+        || !SetConsoleMode(window.input, mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT
+                                                                    | ENABLE_ECHO_INPUT)))
+        fail("cannot set raw mode");
+}
+
 void print_utf8(HANDLE report, const std::wstring& text)
 {
     const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
@@ -154,8 +189,9 @@ void print_utf8(HANDLE report, const std::wstring& text)
 
 int main(int argc, char* argv[])
 {
-    if (argc != 3)
-        fail("usage: new_console_user.exe PROGRAM ANSWERS");
+    const bool raw = argc == 4 && std::string(argv[3]) == "raw";
+    if (argc != 3 && !raw)
+        fail("usage: new_console_user.exe PROGRAM ANSWERS [raw]");
     // Taken before attaching to a console, which replaces it.
     const HANDLE report = GetStdHandle(STD_OUTPUT_HANDLE);
     std::string command_line = std::string("\"") + argv[1] + "\"";
@@ -168,13 +204,18 @@ int main(int argc, char* argv[])
     FreeConsole();
 
     const console window = console_of(program.dwProcessId);
+    if (raw)
+        in_raw_mode(window);
     wait_for(window, program.hProcess, L"Enable timeframe (y/n) [n]: ",
              "the program ended before its first question");
-    type(window, argv[2]);
+    type(window, argv[2], raw);
     const std::wstring hold = L"Press Enter to close this window.";
     wait_for(window, program.hProcess, hold.c_str(), "the window closed without waiting for Enter");
     const std::wstring screen = screen_text(window);
-    wait_until_reading(window, program.hProcess, hold);
+    if (raw)
+        stray_keys_are_read(window, program.hProcess);
+    else
+        wait_until_reading(window, program.hProcess, hold);
     type(window, "|");
     if (WaitForSingleObject(program.hProcess, patience_ms) != WAIT_OBJECT_0)
         fail("Enter did not close the window");

@@ -95,6 +95,9 @@ class Windows(Table):
             text=on_screen(ASK_FRAME + "\n; Timeframe=0\n" + ASK_TIMEOUT + "5\n; Timer=5\n"
                            + WRITTEN + HOLD),
             helper=("new_console_user", "|5|"), desktop=True, drive=double_clicked, on=WINDOWS),
+        Row("a raw-mode window: stray keys are read, Enter closes it", written=block(5),
+            text=on_screen(frame_off(5) + HOLD), helper=("new_console_user", "|5|", "raw"),
+            desktop=True, drive=double_clicked, on=WINDOWS),
         Row("own console window waits for Enter", terminal=True, written=block(5),
             steps=OFF_STEPS + [(WRITTEN + HOLD, b""), WAITS_FOR_ENTER], on=WINDOWS),
         Row("an Enter typed ahead does not close the window", terminal=True, written=block(5),
