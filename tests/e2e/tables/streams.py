@@ -4,7 +4,7 @@ does not block or does not end for a long while."""
 import errno
 import os
 
-from harness import KEEP, Conversation, Row, Table, launch_of
+from harness import KEEP, Conversation, Result, Row, Table, launch_of, observe, start
 from settings import ANYWHERE, NATIVE, WINDOWS
 from tables.answers import FRAME_STEPS, OFF_STEPS
 from target import block, pattern
@@ -12,6 +12,16 @@ from transcript import (ASK_END, ASK_FRAME, ASK_START, ASK_TIMEOUT, BAD_TIME, BA
                         CLOSING, FRAME_OFF_FIVE, FRAME_ONE_TO_TWO, INPUT_ENDED, WRITE_FAILED,
                         ErrorLine, frame_answer, frame_off, frame_on, time_answer)
 from wrappers import WITHOUT_DEV, closing, failing, injected, target_opened_at, traced
+
+
+def log_under_size_limit(case, scratch, row):
+    """Standard output a file of the scratch folder, which the file-size
+    limit also holds: the text is cut where the limit stands, and the tool
+    goes on, not killed."""
+    scratch.write(row.stdin, "answers")
+    with open(scratch.file("answers"), "rb") as answers, open(scratch.file("log"), "wb") as log:
+        result = observe(start(scratch.path, launch_of(row, scratch), stdin=answers, stdout=log))
+    return Result(result.status, scratch.read("log"), result.err)
 
 
 class Streams(Table):
@@ -28,6 +38,11 @@ class Streams(Table):
         Row("file-size limit is a failed write", FRAME_OFF_FIVE,
             (frame_off(5, then=""), WRITE_FAILED, ErrorLine(errno.EFBIG, None), CLOSING),
             fixture=pattern(100), wrapper=["prlimit", "--fsize=500"], on=NATIVE),
+        # Forty refused timeouts make over a kilobyte of text.
+        Row("a log that the file-size limit cuts", b"\n" + b"x\n" * 40 + b"5\n",
+            written=block(5), wrapper=["prlimit", "--fsize=512"], drive=log_under_size_limit,
+            check=lambda case, scratch, result: case.assertEqual(len(result.raw), 512),
+            on=NATIVE),
     ]
 
 
