@@ -108,6 +108,16 @@ TEST(VexagetForms, NamesAsJsonStringsInAsciiAlone)
         {"past U+10FFFF", "\xf4\x90\x80\x80", "\"\\udcf4\\udc90\\udc80\\udc80\""},
         {"five-byte lead", "\xfc\x80\x80\x80", "\"\\udcfc\\udc80\\udc80\\udc80\""},
         {"Latin-1 byte", "caf\xe9", "\"caf\\udce9\""},
+        // The edges of each length and of the surrogates.
+        {"overlong U+007F", "\xc1\xbf", "\"\\udcc1\\udcbf\""},
+        {"first of two bytes", "\xc2\x80", "\"\\u0080\""},
+        {"overlong U+07FF", "\xe0\x9f\xbf", "\"\\udce0\\udc9f\\udcbf\""},
+        {"first of three bytes", "\xe0\xa0\x80", "\"\\u0800\""},
+        {"overlong U+FFFF", "\xf0\x8f\xbf\xbf", "\"\\udcf0\\udc8f\\udcbf\\udcbf\""},
+        {"first of four bytes", "\xf0\x90\x80\x80", "\"\\ud800\\udc00\""},
+        {"before the surrogates", "\xed\x9f\xbf", "\"\\ud7ff\""},
+        {"last surrogate", "\xed\xbf\xbf", "\"\\udced\\udcbf\\udcbf\""},
+        {"after the surrogates", "\xee\x80\x80", "\"\\ue000\""},
     };
     for (const row& r : rows)
         EXPECT_EQ(printed([&](std::FILE* out) { print_json_string(out, r.bytes); }), r.json)

@@ -17,6 +17,7 @@ from reading import (FOREIGN, FRAME_OFF_FILE, FRAME_ONE_TO_TWO_FILE, SHOWN, UNRE
                      too_short)
 from settings import NATIVE, WINDOWS, on_windows
 from transcript import ErrorLine
+from wrappers import closing
 from target import block, make_sparse, patched, pattern
 
 ONE_TO_TWO = (30, 3600, 7200)
@@ -186,6 +187,14 @@ class ReadingFailures(Table):
           for device in ("/dev/zero", "/dev/null")],
         ReadRow(name="output that cannot be written", status=UNREAD, output_file="/dev/full",
                 err=("Error writing the output.\n", ErrorLine(errno.ENOSPC, 0x70))),
+        ReadRow(name="standard input closed", out=in_words(*ONE_TO_TWO),
+                wrapper=closing([0]), on=NATIVE),
+        ReadRow(name="standard output closed", status=UNREAD, out="", wrapper=closing([1]),
+                err=("Error writing the output.\n", ErrorLine(errno.EBADF, None)), on=NATIVE),
+        ReadRow(name="more files than descriptors", args=("vexa.sys",) * 20,
+                out="".join(heading("vexa.sys", first=i == 0) + in_words(*ONE_TO_TWO)
+                            for i in range(20)),
+                wrapper=["prlimit", "--nofile=8"], on=NATIVE),
         usage_error(("--bogus",), 'Unknown option "--bogus".\n'),
         usage_error(("-x", "vexa.sys"), 'Unknown option "-x".\n'),
         usage_error(("--json", "--answers"), "--answers and --json do not go together.\n"),
