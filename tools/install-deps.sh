@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
     cmake g++ libgtest-dev googletest python3 util-linux   # native build and tests
-    strace coreutils                                        # faults injected for real
+    strace coreutils jq                                     # faults injected for real; JSON read back
     g++-mingw-w64-i686-posix wine wine32:i386 wine64        # Windows build, 32- and 64-bit Wine
     python3-pefile libxml2-utils xvfb procps                # the exe read back; a console window
     locales libc-l10n                                       # the system's text in other languages
