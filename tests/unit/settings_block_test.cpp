@@ -92,11 +92,12 @@ TEST(SettingsBlock, ReadFromTheFileBytesAsWritten)
     const unsigned char bytes[SETTINGS_SIZE] = {0x1E, 0x00, 0x01, 0x10, 0x0E, 0x00, 0x00, 0x20,
                                                 0x1C, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x07};
     const settings_block block = block_from_bytes(bytes);
-    EXPECT_EQ(block.timeout, 30U);
-    EXPECT_EQ(block.timeframe_on, 1U);
-    EXPECT_EQ(block.frame_start, 3600U);
-    EXPECT_EQ(block.frame_end, 7200U);
-    EXPECT_EQ(block.reserved[4], 7U);
+    // Copied out first: the packed fields are not aligned for a reference.
+    const unsigned fields[] = {block.timeout, block.timeframe_on, block.frame_start,
+                               block.frame_end, block.reserved[4]};
+    const unsigned expected[] = {30, 1, 3600, 7200, 7};
+    for (std::size_t i = 0; i < std::size(fields); ++i)
+        EXPECT_EQ(fields[i], expected[i]) << "field " << i;
 }
 
 } // namespace
