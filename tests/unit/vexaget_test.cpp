@@ -118,6 +118,7 @@ TEST(VexagetForms, NamesAsJsonStringsInAsciiAlone)
         {"before the surrogates", "\xed\x9f\xbf", "\"\\ud7ff\""},
         {"last surrogate", "\xed\xbf\xbf", "\"\\udced\\udcbf\\udcbf\""},
         {"after the surrogates", "\xee\x80\x80", "\"\\ue000\""},
+        {"last of three bytes", "\xef\xbf\xbf", "\"\\uffff\""},
     };
     for (const row& r : rows)
         EXPECT_EQ(printed([&](std::FILE* out) { print_json_string(out, r.bytes); }), r.json)
