@@ -6,7 +6,7 @@
 // Whatever the program shows in the window after that, standard error
 // included, is an error of its own.
 //
-//     new_console_user.exe PROGRAM ANSWERS [raw]
+//     new_console_user.exe PROGRAM ANSWERS [raw | piped]
 //
 // ANSWERS is typed, with each '|' as Enter. This program is attached to the
 // program's console only while it opens the console's input and screen: a
@@ -17,6 +17,11 @@
 // answers end their lines with Ctrl+J, a line feed, since Enter gives a
 // lone carriage return there; at the end, stray keys are typed, each read
 // while the window stays, before Enter closes it.
+//
+// With "piped" the program's output goes to a pipe instead, while its
+// input stays the console's, the window's alone: this program opens the
+// window, starts the program on it and leaves it. It prints what came
+// through the pipe, which must show the hold line before Enter is typed.
 
 #include <windows.h>
 
@@ -185,15 +190,92 @@ void print_utf8(HANDLE report, const std::wstring& text)
     WriteFile(report, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
+// Reads the pipe until what came holds `wanted`, failing should the
+// program end first.
+void read_until(HANDLE pipe, HANDLE program, std::string& came, const char* wanted)
+{
+    for (DWORD waited = 0; came.find(wanted) == std::string::npos; waited += poll_ms) {
+        DWORD ready = 0;
+        char bytes[512];
+        DWORD read = 0;
+        if (PeekNamedPipe(pipe, nullptr, 0, nullptr, &ready, nullptr) && ready > 0
+            && ReadFile(pipe, bytes, sizeof bytes, &read, nullptr)) {
+            came.append(bytes, read);
+            continue;
+        }
+        if (WaitForSingleObject(program, poll_ms) == WAIT_OBJECT_0)
+            fail("the program ended before its output showed what was waited for");
+        if (waited > patience_ms)
+            fail("the program's output never showed what was waited for");
+    }
+}
+
+void read_to_the_end(HANDLE pipe, std::string& came)
+{
+    char bytes[512];
+    DWORD read = 0;
+    while (ReadFile(pipe, bytes, sizeof bytes, &read, nullptr) && read > 0)
+        came.append(bytes, read);
+}
+
+int play_with_output_piped(const char* program_path, const std::string& answers, HANDLE report)
+{
+    FreeConsole();
+    if (!AllocConsole())
+        fail("cannot open a console window");
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    const HANDLE input = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                                     OPEN_EXISTING, 0, nullptr);
+    const console window{input, open_device("CONOUT$")};
+    HANDLE from_program = nullptr;
+    HANDLE to_pipe = nullptr;
+    if (input == INVALID_HANDLE_VALUE || !CreatePipe(&from_program, &to_pipe, &inherited, 0)
+        || !SetHandleInformation(from_program, HANDLE_FLAG_INHERIT, 0))
+        fail("cannot set up the program's handles");
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = to_pipe;
+    startup.hStdError = to_pipe;
+    std::string command_line = std::string("\"") + program_path + "\"";
+    PROCESS_INFORMATION program{};
+    if (!CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &startup, &program))
+        fail("cannot start the program");
+    CloseHandle(to_pipe);
+    // The program is alone on the window's console from now on.
+    FreeConsole();
+    std::string came;
+    read_until(from_program, program.hProcess, came, "Enable timeframe (y/n) [n]: ");
+    type(window, answers);
+    read_until(from_program, program.hProcess, came, "Press Enter to close this window.");
+    wait_until_reading(window, program.hProcess, L"");
+    type(window, "|");
+    if (WaitForSingleObject(program.hProcess, patience_ms) != WAIT_OBJECT_0)
+        fail("Enter did not close the window");
+    read_to_the_end(from_program, came);
+    DWORD status = 1;
+    if (!GetExitCodeProcess(program.hProcess, &status))
+        fail("no exit status");
+    DWORD written = 0;
+    WriteFile(report, came.data(), static_cast<DWORD>(came.size()), &written, nullptr);
+    return static_cast<int>(status);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    const bool raw = argc == 4 && std::string(argv[3]) == "raw";
-    if (argc != 3 && !raw)
-        fail("usage: new_console_user.exe PROGRAM ANSWERS [raw]");
+    const std::string mode = argc == 4 ? argv[3] : "";
+    const bool raw = mode == "raw";
+    if (argc != 3 && !raw && mode != "piped")
+        fail("usage: new_console_user.exe PROGRAM ANSWERS [raw | piped]");
     // Taken before attaching to a console, which replaces it.
     const HANDLE report = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (mode == "piped")
+        return play_with_output_piped(argv[1], argv[2], report);
     std::string command_line = std::string("\"") + argv[1] + "\"";
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
