@@ -17,7 +17,7 @@ from reading import (FOREIGN, FRAME_OFF_FILE, FRAME_ONE_TO_TWO_FILE, SHOWN, UNRE
                      too_short)
 from settings import NATIVE, WINDOWS, on_windows
 from transcript import ErrorLine
-from wrappers import closing
+from wrappers import closing, failing
 from target import block, make_sparse, patched, pattern
 
 ONE_TO_TWO = (30, 3600, 7200)
@@ -195,6 +195,19 @@ class ReadingFailures(Table):
                 out="".join(heading("vexa.sys", first=i == 0) + in_words(*ONE_TO_TWO)
                             for i in range(20)),
                 wrapper=["prlimit", "--nofile=8"], on=NATIVE),
+        ReadRow(name="a read that fails", status=UNREAD, wrapper=failing("pread64", errno.EIO),
+                err=('Error reading "vexa.sys".\n', ErrorLine(errno.EIO, None)), on=NATIVE),
+        # Each file of another user is opened a second time, without
+        # O_NOATIME: the first open must not stay open, nor a later file
+        # be opened twice.
+        ReadRow(name="files of another user among one's own",
+                args=tuple(name for _ in range(10) for name in ("theirs.sys", "vexa.sys")),
+                out="".join(heading(name, first=i == 0 and name == "theirs.sys")
+                            + in_words(*OFF if name == "theirs.sys" else ONE_TO_TWO)
+                            for i in range(10) for name in ("theirs.sys", "vexa.sys")),
+                unprivileged=True, atime_kept=False, wrapper=["prlimit", "--nofile=8"],
+                files={"theirs.sys": owned_by_another_user, "vexa.sys": FRAME_ONE_TO_TWO_FILE},
+                on=NATIVE),
         usage_error(("--bogus",), 'Unknown option "--bogus".\n'),
         usage_error(("-x", "vexa.sys"), 'Unknown option "-x".\n'),
         usage_error(("--json", "--answers"), "--answers and --json do not go together.\n"),
