@@ -136,6 +136,7 @@ TEST(SystemError, WhatTheConsoleRefusesComesAsTheSystemsBytesOnceAndInOrder)
     const row rows[] = {
         {"refused at once", 5, 0, 0},
         {"five taken, then refused", 5, 1, 5},
+        {"one taken, then refused", 1, 1, 1},
         {"three at a time, then refused", 3, 2, 6},
         {"three at a time, all of it", 3, 100, text.size()},
         {"a write that takes nothing", 0, 100, 0},
