@@ -25,6 +25,8 @@ TEST(SystemError, TheSystemsTextOnOneLine)
     const std::string line = error_line(2);
     EXPECT_EQ(line.rfind("Error code 0x2: ", 0), 0U) << line;
     EXPECT_GT(line.size(), sizeof "Error code 0x2: \n") << line;
+    // The system has words for a missing file, in its own language.
+    EXPECT_EQ(line.find("no text for this code"), std::string::npos) << line;
     EXPECT_EQ(line.find_first_of("\r\n"), line.size() - 1) << line;
 }
 
