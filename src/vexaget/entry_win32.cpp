@@ -23,8 +23,8 @@ char* utf8_of(const wchar_t* wide)
 // was typed, and not only names the system's code page can spell.
 int wmain(int argc, wchar_t* argv[])
 {
-    auto* arguments = static_cast<char**>(
-        LocalAlloc(LMEM_FIXED, sizeof(char*) * (static_cast<unsigned>(argc) + 1)));
+    auto* arguments =
+        static_cast<char**>(LocalAlloc(LMEM_FIXED, sizeof(char*) * static_cast<unsigned>(argc)));
     if (arguments == nullptr) {
         std::fputs("Out of memory.\n", stderr);
         return EXIT_UNREAD_FILE;
@@ -36,6 +36,5 @@ int wmain(int argc, wchar_t* argv[])
             return EXIT_UNREAD_FILE;
         }
     }
-    arguments[argc] = nullptr;
     return run_vexaget(argc, arguments);
 }
