@@ -31,12 +31,11 @@ HANDLE open_shared_for_reading(const wchar_t* name)
     return file;
 }
 
-// A file on a disk, not a folder, pipe, console or other device.
+// A file on a disk, not a pipe, console or other device. A folder never
+// gets this far: CreateFileW opens none without backup semantics.
 bool is_regular_file(HANDLE file)
 {
-    BY_HANDLE_FILE_INFORMATION information{};
-    return GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &information)
-        && (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    return GetFileType(file) == FILE_TYPE_DISK;
 }
 
 block_read read_block_of(HANDLE file, unsigned char (&bytes)[SETTINGS_SIZE])

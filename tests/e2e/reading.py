@@ -10,7 +10,7 @@ import stat
 import subprocess
 from typing import Callable, Optional, Union
 
-from harness import Launch, observe, start
+from harness import Conversation, Launch, observe, start
 from settings import ANYWHERE, on_windows
 from target import block, patched, pattern
 from transcript import ErrorLine, expected_pattern, normalise
@@ -45,6 +45,8 @@ class ReadRow(Launch):
     # Natively, whether the access time stays too: reading cannot keep it
     # in a file of another user.
     atime_kept: bool = True
+    # On a pseudo-terminal, a console under Wine: `out` is then the screen.
+    terminal: bool = False
     # A further check, check(case, scratch, result).
     check: Optional[Callable] = None
     reader: bool = True
@@ -55,11 +57,17 @@ class ReadRow(Launch):
         if self.output_file:
             with open(self.output_file, "wb") as output:
                 result = observe(start(scratch.path, self, subprocess.DEVNULL, output))
+        elif self.terminal:
+            with Conversation(scratch.path, self, terminal=True, encoding="utf-8") as user:
+                result = user.finish()
+                shown = user.screen()
         else:
             result = observe(start(scratch.path, self, stdin=subprocess.DEVNULL))
+        if not self.terminal:
+            shown = result.text()
         case.assertEqual(result.status, self.status, result.err)
         if self.out is not None:
-            case.assertEqual(result.text(), self.out, result.err)
+            case.assertEqual(shown, self.out, result.err)
         case.assertRegex(normalise(result.err), "^" + expected_pattern(self.err) + r"\Z")
         case.assertEqual(states(scratch, self.files, self.atime_kept), before,
                          "a file it read has changed")

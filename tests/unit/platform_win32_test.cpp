@@ -105,6 +105,7 @@ struct console_fake {
     int calls;
     std::wstring taken;
     bool counts_right;
+    int calls_made;
 };
 console_fake* the_console = nullptr;
 
@@ -114,6 +115,7 @@ BOOL WINAPI fake_console_write(HANDLE, const VOID* text, DWORD length, LPDWORD w
     console.counts_right = console.counts_right
         && length == console.whole.size() - console.taken.size();
     *written = 0;
+    ++console.calls_made;
     if (console.calls-- <= 0)
         return FALSE;
     *written = static_cast<DWORD>(std::min<std::size_t>(length, console.per_call));
@@ -139,6 +141,7 @@ TEST(SystemError, WhatTheConsoleRefusesComesAsTheSystemsBytesOnceAndInOrder)
         {"refused at once", 5, 0, 0},
         {"five taken, then refused", 5, 1, 5},
         {"one taken, then refused", 1, 1, 1},
+        {"all but the last taken", text.size() - 1, 1, text.size() - 1},
         {"three at a time, then refused", 3, 2, 6},
         {"three at a time, all of it", 3, 100, text.size()},
         {"a write that takes nothing", 0, 100, 0},
@@ -146,7 +149,7 @@ TEST(SystemError, WhatTheConsoleRefusesComesAsTheSystemsBytesOnceAndInOrder)
     };
     for (const row& r : rows) {
         console_fake console{std::wstring(wide, static_cast<std::size_t>(wide_length)),
-                             r.per_call, r.calls, L"", true};
+                             r.per_call, r.calls, L"", true, 0};
         the_console = &console;
         testing::internal::CaptureStdout();
         std::fputs("Error code 0x5: ", stdout);
@@ -157,6 +160,10 @@ TEST(SystemError, WhatTheConsoleRefusesComesAsTheSystemsBytesOnceAndInOrder)
         EXPECT_EQ(console.taken, console.whole.substr(0, r.shown)) << r.name;
         EXPECT_EQ(bytes, "Error code 0x5: " + text.substr(r.shown)) << r.name;
         EXPECT_TRUE(console.counts_right) << r.name;
+        // A write that takes nothing is not made again.
+        if (r.per_call == 0) {
+            EXPECT_EQ(console.calls_made, 1) << r.name;
+        }
     }
     the_console = nullptr;
 }

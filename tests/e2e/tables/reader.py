@@ -252,6 +252,13 @@ class ReadingNames(Table):
                 + in_words(*OFF), on=WINDOWS),
         ReadRow(name="a missing name in words", args=("нет.sys",), env=UTF8_LOCALE, files={},
                 status=UNREAD, err=open_failed("???.sys", None, 0x2), on=WINDOWS),
+        # A console shows every letter, through its wide characters.
+        ReadRow(name="names on a console", args=("файл.sys", "文件.sys"), env=UTF8_LOCALE,
+                files={"файл.sys": FRAME_OFF_FILE, "文件.sys": FRAME_OFF_FILE}, terminal=True,
+                out=heading("файл.sys", first=True) + in_words(*OFF) + heading("文件.sys")
+                + in_words(*OFF), on=WINDOWS),
+        ReadRow(name="an empty name", args=("",), status=UNREAD, files={},
+                err=open_failed("", errno.ENOENT, 0x3)),
         name_row(b"a\"b\\c\td\x01e.sys", "a quote, a backslash and controls"),
         name_row(b"caf\xe9.sys", "a byte that is not UTF-8"),
         name_row("файл.sys".encode(), "Cyrillic letters"),
