@@ -36,7 +36,8 @@ void prepare_process() {}
 
 void finish_process()
 {
-    // Two are enough to tell whether the tool is alone on its console.
+    // The call gives the number of processes on the console whatever the
+    // list holds; the list only has to be there.
     DWORD processes[2];
     if (holds_console_window(GetConsoleProcessList(processes, std::size(processes)),
                              input_is_console()))

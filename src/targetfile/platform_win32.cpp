@@ -192,13 +192,13 @@ void report_last_error(system_error_code code, std::FILE* out)
         nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
     std::fprintf(out, "Error code 0x%lx: ", code);
     const HANDLE console = standard_handle_of(out);
-    if (length != 0 && text != nullptr && is_console(console))
+    if (length == 0 || text == nullptr)
+        std::fputs("no text for this code", out);
+    else if (is_console(console))
         print_on_console(out, console, text, trimmed_length(text, length), WriteConsoleW);
-    else if (length != 0 && text != nullptr)
+    else
         // Redirected output keeps the bytes exactly as the system gave them.
         std::fwrite(text, 1, trimmed_length(text, length), out);
-    else
-        std::fputs("no text for this code", out);
     std::fputs("\n", out);
     std::fflush(out);
     LocalFree(text);
