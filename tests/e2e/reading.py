@@ -8,12 +8,12 @@ import json
 import os
 import stat
 import subprocess
-from typing import Callable, Optional, Union
+from typing import Callable, Optional
 
 from harness import Conversation, Launch, observe, start
 from settings import ANYWHERE, on_windows
 from target import block, patched, pattern
-from transcript import ErrorLine, expected_pattern, normalise
+from transcript import ErrorLine, expected_pattern, hhmmss, normalise
 
 # A 600-byte file holding the block of a timeout of 30 with the frame from
 # one to two, and one holding a timeout of 5 with the frame off.
@@ -25,11 +25,6 @@ SHOWN, FOREIGN, UNREAD, USAGE = 0, 1, 2, 3
 
 USAGE_LINE = 'Usage: vexaget [--answers | --json] [FILE...]  (FILE: "vexa.sys" by default)\n'
 
-# What a row lays: bytes for a file, or a function that makes the thing at
-# the path it is given.
-Content = Union[bytes, Callable[[str], None]]
-
-
 @dataclasses.dataclass(kw_only=True)
 class ReadRow(Launch):
     name: str
@@ -38,9 +33,11 @@ class ReadRow(Launch):
     out: Optional[str] = ""
     # Standard error: pieces (strings and ErrorLines) matched as the whole.
     err: tuple = ()
+    # What the row lays, by name: bytes for a file, or a function that makes
+    # the thing at the path it is given.
     files: dict = dataclasses.field(default_factory=lambda: {"vexa.sys": FRAME_ONE_TO_TWO_FILE})
     on: frozenset = ANYWHERE
-    # Standard output to this file instead of a pipe; `out` is then unused.
+    # Standard output to this file instead of a pipe, so nothing reaches it.
     output_file: Optional[str] = None
     # Natively, whether the access time stays too: reading cannot keep it
     # in a file of another user.
@@ -115,10 +112,6 @@ def states(scratch, files, atime_kept):
 
 # ---------------------------------------------------------------------------
 # What vexaget prints, piece by piece.
-
-def hhmmss(seconds):
-    return f"{seconds // 3600:02}:{seconds // 60 % 60:02}:{seconds % 60:02}"
-
 
 def in_words(timeout, start=None, end=None):
     frame = "off" if start is None else f"on, {hhmmss(start)} to {hhmmss(end)}"

@@ -63,9 +63,14 @@ def hms(h, m, s):
     return h * 3600 + m * 60 + s
 
 
+def hhmmss(seconds):
+    """A time of day as hh:mm:ss."""
+    return f"{seconds // 3600:02}:{seconds // 60 % 60:02}:{seconds % 60:02}"
+
+
 def clock(seconds):
     """A time of day as the user types it, hh:mm:ss and Enter."""
-    return f"{seconds // 3600:02}:{seconds // 60 % 60:02}:{seconds % 60:02}\n"
+    return hhmmss(seconds) + "\n"
 
 
 def normalise(raw):
