@@ -22,6 +22,8 @@ import tty
 import unittest
 from typing import Any, Callable, Optional
 
+import host
+from host import processes_under, stopped_under  # noqa: F401  (for the tables)
 from settings import ANYWHERE, NATIVE, SETTINGS, on_windows
 from target import FIXTURE, patched
 from transcript import HOLD, expected_pattern, normalise, screen_text
@@ -56,6 +58,11 @@ class Launch:
     limit_data: bool = False
     # vexaget, the program that reads the block back, instead of vexaset.
     reader: bool = False
+    # Copied into the scratch folder, with its emulator if it has one, and
+    # run with that folder as the root: no C library, no /dev, no locale.
+    empty_root: bool = False
+    # The capabilities of the machine (host.py) that the row needs.
+    needs: tuple = ()
 
 
 def prefix_variant(launch):
@@ -79,9 +86,11 @@ def wine_launcher(variant):
 def command(folder, launch):
     path, exe = (SETTINGS.reader, "vexaget.exe") if launch.reader else (SETTINGS.program,
                                                                        "vexaset.exe")
-    program = [path, *launch.args]
+    program = [*SETTINGS.emulator, path, *launch.args]
     if launch.via_cmd or launch.helper:
         shutil.copy2(path, os.path.join(folder, exe))
+    if launch.empty_root:
+        program = ["chroot", folder, *in_root(folder, [*SETTINGS.emulator, path]), *launch.args]
     if launch.via_cmd:
         program = ["cmd", "/c", " ".join([exe, *launch.args])]
     elif launch.helper:
@@ -96,6 +105,17 @@ def command(folder, launch):
     if launch.unprivileged:
         started = UNPRIVILEGED + started
     return started
+
+
+def in_root(folder, commands):
+    """Each of `commands`, a program, copied into `folder`, as the path
+    it has there once `folder` is the root."""
+    inside = []
+    for command_path in commands:
+        name = os.path.basename(command_path)
+        shutil.copy2(shutil.which(command_path) or command_path, os.path.join(folder, name))
+        inside.append("/" + name)
+    return inside
 
 
 def environment(launch):
@@ -189,45 +209,6 @@ def wait_until(condition, process, what):
     return found
 
 
-def processes_under(pid):
-    """The process `pid` and all below it, as (pid, state) pairs."""
-    states, children = {}, {}
-    for entry in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                state, parent = f.read().rsplit(")", 1)[1].split()[:2]
-        except (OSError, ValueError):
-            continue
-        states[int(entry)] = state
-        children.setdefault(int(parent), []).append(int(entry))
-    found, todo = [], [pid]
-    while todo:
-        process = todo.pop()
-        found.append((process, states.get(process, "?")))
-        todo += children.get(process, [])
-    return found
-
-
-def stopped_under(pid):
-    """A process below `pid`, or itself, that a signal has stopped."""
-    return next((p for p, state in processes_under(pid) if state in "tT"), None)
-
-
-# The system calls a program waits for its input in.
-INPUT_WAITS = {"x86_64": {0, 7, 23, 270, 271}, "aarch64": {63, 72, 73}}
-
-
-def waits_for_input(pid):
-    """Whether the process `pid` is blocked in a read or a wait for input."""
-    try:
-        with open(f"/proc/{pid}/syscall") as f:
-            call = f.read().split()[0]
-    except (OSError, IndexError):
-        return False
-    calls = INPUT_WAITS.get(os.uname().machine)
-    return call.isdigit() and (calls is None or int(call) in calls)
-
-
 # ---------------------------------------------------------------------------
 # Talking to the program as a user does.
 
@@ -263,8 +244,8 @@ class Conversation:
                 os.close(reader)
             self.from_program = self.process.stdout.fileno()
             self.enter = b"\n"
-        # Natively, the program's own process shows what it waits for.
-        self.watched = not on_windows()
+        # Where /proc shows what the program's own process waits for.
+        self.watched = host.can_watch_input()
 
     def __enter__(self):
         return self
@@ -310,15 +291,7 @@ class Conversation:
 
     def program_waits(self):
         """Whether the program, the wrapper's child or not, waits for input."""
-        program = os.path.realpath(SETTINGS.program)
-        for pid, _ in processes_under(self.process.pid):
-            try:
-                runs_it = os.readlink(f"/proc/{pid}/exe") == program
-            except OSError:
-                continue
-            if runs_it:
-                return waits_for_input(pid)
-        return False
+        return host.program_waits_under(self.process.pid)
 
     def answer(self, prompt, text):
         self.expect(prompt)
@@ -543,8 +516,18 @@ def runs_here(row):
     return SETTINGS.platform in row.on and SETTINGS.row_filter in row.name
 
 
+def needs_of(row):
+    """What the row needs of the machine: its own needs, an ordinary
+    user's rights where it runs with them, and a static program that the
+    machine lets it run in an empty root."""
+    return (tuple(row.needs) + (("ordinary-user",) if row.unprivileged else ())
+            + (("chroot", "static-program") if row.empty_root else ()))
+
+
 # Every group, in the order its class is defined.
 GROUPS = []
+# The names of the rows that were run, passed or not.
+RAN = []
 
 
 class Table(unittest.TestCase):
@@ -567,5 +550,10 @@ class Table(unittest.TestCase):
         if not rows:
             self.skipTest("no row of this group runs here")
         for row in rows:
-            with self.subTest(row.name), Scratch() as scratch:
-                row.run(self, scratch)
+            with self.subTest(row.name):
+                lacking = host.missing(needs_of(row))
+                if lacking:
+                    self.skipTest("needs " + ", ".join(map(host.describe, lacking)))
+                RAN.append(row.name)
+                with Scratch() as scratch:
+                    row.run(self, scratch)

@@ -23,7 +23,7 @@ import shlex
 import sys
 import unittest
 
-from harness import GROUPS
+from harness import GROUPS, RAN
 from settings import NATIVE, SETTINGS, WINDOWS
 import tables  # noqa: F401  (defines the groups)
 
@@ -47,6 +47,8 @@ def main():
                         help="print the groups that have rows on this platform, and stop")
     parser.add_argument("--launcher", default="", help="the Wine launcher's command line")
     parser.add_argument("--windows", action="store_true")
+    parser.add_argument("--emulator", action="append", default=[],
+                        help="a word of the command that runs the program's code here (qemu)")
     parser.add_argument("--row", default=os.environ.get("VEXASET_E2E_ROW", ""),
                         help="run only the rows whose names hold this text")
     parser.add_argument("--data-limit-mib", type=int,
@@ -74,6 +76,7 @@ def main():
         # A launcher without --arch is taken for the 32-bit prefix.
         SETTINGS.platform = arch if arch in WINDOWS else "win32"
     SETTINGS.row_filter = options.row
+    SETTINGS.emulator = options.emulator
     if options.data_limit_mib:
         SETTINGS.data_limit = options.data_limit_mib << 20
     SETTINGS.helpers = {name: os.path.abspath(path) for name, path in
@@ -91,7 +94,7 @@ def main():
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     if not result.wasSuccessful():
         return 1
-    return NOTHING_RAN if len(result.skipped) == result.testsRun else 0
+    return 0 if RAN else NOTHING_RAN
 
 
 if __name__ == "__main__":

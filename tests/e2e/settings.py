@@ -20,6 +20,9 @@ class Settings:
     # The Wine launcher's command line, its --arch and --prefix included.
     launcher: list = dataclasses.field(default_factory=list)
     platform: str = "native"
+    # The command that runs the program's code on this machine: qemu's
+    # user-mode emulator for another architecture; empty where it runs as it is.
+    emulator: list = dataclasses.field(default_factory=list)
     # Seconds a run may take: the Wine prefixes are up before any row runs.
     timeout: float = 60
     # The data segment, in bytes, of rows that run with their data limited.

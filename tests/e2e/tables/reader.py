@@ -186,7 +186,8 @@ class ReadingFailures(Table):
                   files={"vexa.sys": link_to(device)}, on=NATIVE)
           for device in ("/dev/zero", "/dev/null")],
         ReadRow(name="output that cannot be written", status=UNREAD, output_file="/dev/full",
-                err=("Error writing the output.\n", ErrorLine(errno.ENOSPC, 0x70))),
+                err=("Error writing the output.\n", ErrorLine(errno.ENOSPC, 0x70)),
+                needs=("/dev/full",)),
         ReadRow(name="standard input closed", out=in_words(*ONE_TO_TWO),
                 wrapper=closing([0]), on=NATIVE),
         ReadRow(name="standard output closed", status=UNREAD, out="", wrapper=closing([1]),
@@ -194,9 +195,10 @@ class ReadingFailures(Table):
         ReadRow(name="more files than descriptors", args=("vexa.sys",) * 20,
                 out="".join(heading("vexa.sys", first=i == 0) + in_words(*ONE_TO_TWO)
                             for i in range(20)),
-                wrapper=["prlimit", "--nofile=8"], on=NATIVE),
+                wrapper=["prlimit", "--nofile=8"], needs=("prlimit",), on=NATIVE),
         ReadRow(name="a read that fails", status=UNREAD, wrapper=failing("pread64", errno.EIO),
-                err=('Error reading "vexa.sys".\n', ErrorLine(errno.EIO, None)), on=NATIVE),
+                err=('Error reading "vexa.sys".\n', ErrorLine(errno.EIO, None)),
+                needs=("strace",), on=NATIVE),
         # Each file of another user is opened a second time, without
         # O_NOATIME: the first open must not stay open, nor a later file
         # be opened twice.
@@ -207,7 +209,7 @@ class ReadingFailures(Table):
                             for i in range(10) for name in ("theirs.sys", "vexa.sys")),
                 unprivileged=True, atime_kept=False, wrapper=["prlimit", "--nofile=8"],
                 files={"theirs.sys": owned_by_another_user, "vexa.sys": FRAME_ONE_TO_TWO_FILE},
-                on=NATIVE),
+                needs=("prlimit",), on=NATIVE),
         usage_error(("--bogus",), 'Unknown option "--bogus".\n'),
         usage_error(("-x", "vexa.sys"), 'Unknown option "-x".\n'),
         usage_error(("--json", "--answers"), "--answers and --json do not go together.\n"),

@@ -3,6 +3,7 @@ does not block or does not end for a long while."""
 
 import errno
 import os
+import re
 
 from harness import KEEP, Conversation, Result, Row, Table, launch_of, observe, start
 from settings import ANYWHERE, NATIVE, WINDOWS
@@ -32,17 +33,19 @@ class Streams(Table):
         Row("closed output", FRAME_ONE_TO_TWO, written=block(30, 3600, 7200),
             fixture=pattern(512), wrapper=closing([1]), on=NATIVE),
         Row("closed unbuffered output", FRAME_ONE_TO_TWO, written=block(30, 3600, 7200),
-            fixture=pattern(512), wrapper=closing([1]) + ["stdbuf", "-o0"], on=NATIVE),
+            fixture=pattern(512), wrapper=closing([1]) + ["stdbuf", "-o0"], needs=("stdbuf",),
+            on=NATIVE),
         Row("vanished reader of the output", FRAME_ONE_TO_TWO, written=block(30, 3600, 7200),
             reader_gone=True, on=NATIVE),
         Row("file-size limit is a failed write", FRAME_OFF_FIVE,
             (frame_off(5, then=""), WRITE_FAILED, ErrorLine(errno.EFBIG, None), CLOSING),
-            fixture=pattern(100), wrapper=["prlimit", "--fsize=500"], on=NATIVE),
+            fixture=pattern(100), wrapper=["prlimit", "--fsize=500"], needs=("prlimit",),
+            on=NATIVE),
         # Forty refused timeouts make over a kilobyte of text.
         Row("a log that the file-size limit cuts", b"\n" + b"x\n" * 40 + b"5\n",
             written=block(5), wrapper=["prlimit", "--fsize=512"], drive=log_under_size_limit,
             check=lambda case, scratch, result: case.assertEqual(len(result.raw), 512),
-            on=NATIVE),
+            needs=("prlimit",), on=NATIVE),
     ]
 
 
@@ -56,18 +59,26 @@ def target_not_opened(case, scratch, _):
     case.assertNotIn(b'"vexa.sys"', scratch.read("calls"))
 
 
+def opens(log, path, flags):
+    """The descriptors that a trace shows `path` opened on with `flags`
+    (a 32-bit program's opens add O_LARGEFILE, in any place)."""
+    return [int(fd) for name, shown, fd in re.findall(r'openat\(AT_FDCWD, "([^"]*)", ([A-Z_|]+)\)'
+                                                      r" = (\d+)\n", log)
+            if name == path and set(shown.split("|")) - {"O_LARGEFILE"} == set(flags)]
+
+
 def filled_in_place(fds, with_dev):
     """The trace shows each closed descriptor of `fds` given /dev/null, or,
     without /dev, the root folder, which reads and writes nothing; the root
     folder only then."""
-    null, root = '"/dev/null", O_RDWR', '"/", O_RDONLY|O_DIRECTORY'
+    null, root = ("/dev/null", ["O_RDWR"]), ("/", ["O_RDONLY", "O_DIRECTORY"])
 
     def check(case, scratch, _):
         log = scratch.read("calls").decode("latin-1")
         for fd in fds:
-            case.assertIn(f"openat(AT_FDCWD, {null if with_dev else root}) = {fd}\n", log)
+            case.assertIn(int(fd), opens(log, *(null if with_dev else root)), log)
         if with_dev:
-            case.assertNotIn(f"openat(AT_FDCWD, {root})", log)
+            case.assertEqual(opens(log, *root), [], log)
     return check
 
 
@@ -96,7 +107,9 @@ def closed_standard(fds, with_dev):
         target(case, scratch, result)
     return without_standard(fds, f"{' and '.join(fds)} closed, "
                                  f"{'with' if with_dev else 'without'} /dev",
-                            wrapper=wrapper, check=check, on=NATIVE)
+                            wrapper=wrapper, check=check,
+                            needs=("strace",) if with_dev else ("strace", "mount-namespace"),
+                            on=NATIVE)
 
 
 def absent_standard(handles):
@@ -165,12 +178,12 @@ class EndOfInput(Table):
     ROWS = [Row(f"ends after {stdin!r}", stdin, asked + INPUT_ENDED) for stdin, asked in ENDED]
     ROWS += [
         Row("a read fails at the first read", FRAME_ONE_TO_TWO, ASK_FRAME + INPUT_ENDED,
-            answers_file=True, on=NATIVE,
+            answers_file=True, needs=("strace",), on=NATIVE,
             wrapper=lambda s: failing("read", errno.EIO, s.file("answers"))),
         Row("a read fails in the middle of an entry", b"y\n01:00:00\n02:|30\n",
             frame_answer(True) + time_answer(ASK_START, 3600) + ASK_END + INPUT_ENDED,
             wrapper=lambda s: failing("read", errno.EIO, s.file("answers"), when=2),
-            drive=failed_read_mid_entry, on=NATIVE),
+            drive=failed_read_mid_entry, needs=("strace",), on=NATIVE),
     ]
 
 
@@ -184,9 +197,10 @@ class NonBlockingInput(Table):
         Row("a terminal that does not block", steps=FRAME_STEPS, terminal=True,
             nonblocking=True, written=block(30, 3600, 7200), on=NATIVE),
         Row("an interrupted wait", steps=OFF_STEPS, nonblocking=True, text=frame_off(5),
-            written=block(5), wrapper=injected("poll", "error=EINTR", path=None), on=NATIVE),
+            written=block(5), wrapper=injected("poll", "error=EINTR", path=None),
+            needs=("strace",), on=NATIVE),
         Row("a wait that fails", steps=[], nonblocking=True, text=ASK_FRAME + INPUT_ENDED,
-            wrapper=injected("poll", "error=ENOMEM", path=None), on=NATIVE),
+            wrapper=injected("poll", "error=ENOMEM", path=None), needs=("strace",), on=NATIVE),
     ]
 
 

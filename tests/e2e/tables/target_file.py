@@ -71,7 +71,7 @@ class Faults(Table):
         fault("fifo cannot be positioned", SEEK_FAILED, ErrorLine(errno.ESPIPE, 0x1), CLOSING,
               fixture=os.mkfifo, check=still_a_fifo),
         fault("full device is no success", WRITE_FAILED, ErrorLine(errno.ENOSPC, 0x70), CLOSING,
-              fixture=full_device),
+              fixture=full_device, needs=("/dev/full",)),
         fault("a link to nothing makes nothing", OPEN_FAILED, ErrorLine(errno.ENOENT, 0x2),
               fixture=lambda target: os.symlink("nothing", target), check=link_target_not_made),
         fault("a link that leads back to itself", OPEN_FAILED, ErrorLine(errno.ELOOP, 0x781),
@@ -99,7 +99,7 @@ class Locks(Table):
     Linux's locks are advisory, and not asked."""
     ROWS = [
         Row("an advisory lock held by another process", FRAME_OFF_FIVE, frame_off(5), block(5),
-            wrapper=["flock", "-o", "-x", "vexa.sys"], on=NATIVE),
+            wrapper=["flock", "-o", "-x", "vexa.sys"], needs=("flock",), on=NATIVE),
         locked("an exclusive lock over the block", "exclusive:496:16", True),
         locked("a shared lock over the block", "shared:496:16", True),
         locked("a lock over its last byte", "shared:511:1", True),
@@ -113,7 +113,7 @@ def injected_fault(syscall, code, windows_code, update, written):
     return fault(f"{syscall} fails with {errno.errorcode[code]}",
                  update, ErrorLine(code, windows_code), *closing,
                  wrapper=failing(syscall, code), written=block(5) if written else KEEP,
-                 on=ANYWHERE if windows_code is not None else NATIVE)
+                 needs=("strace",), on=ANYWHERE if windows_code is not None else NATIVE)
 
 
 def nothing_in_log(case, scratch, _):
@@ -132,7 +132,7 @@ class InjectedFaults(Table):
         Row("the target file is never read", FRAME_OFF_FIVE, frame_off(5), block(5),
             wrapper=lambda s: traced(s.file("calls"), "vexa.sys",
                                      "read,pread64,readv,preadv,preadv2,mmap"),
-            check=nothing_in_log, on=NATIVE),
+            check=nothing_in_log, needs=("strace",), on=NATIVE),
     ]
 
 
@@ -147,11 +147,12 @@ def under_size_limit(name, fixture, limit):
     wrapper = ["prlimit", f"--fsize={limit}"]
     if limit >= 512:
         return Row(f"{name}, limit {limit}", FRAME_ONE_TO_TWO, frame_on(3600, 7200, 30),
-                   block(30, 3600, 7200), fixture=fixture, wrapper=wrapper, on=NATIVE)
+                   block(30, 3600, 7200), fixture=fixture, wrapper=wrapper, needs=("prlimit",),
+                   on=NATIVE)
     return Row(f"{name}, limit {limit}", FRAME_ONE_TO_TWO,
                (frame_on(3600, 7200, 30, then=""), WRITE_FAILED,
                 ErrorLine(errno.EFBIG, None), CLOSING),
-               fixture=fixture, wrapper=wrapper, on=NATIVE)
+               fixture=fixture, wrapper=wrapper, needs=("prlimit",), on=NATIVE)
 
 
 class SizeLimit(Table):
@@ -219,9 +220,10 @@ class Log(Table):
         Row("lines before the calls they announce", FRAME_OFF_FIVE, frame_off(5), block(5),
             wrapper=lambda s: traced(s.file("calls"), None, "openat,write,fsync,close",
                                      "-s", "64"),
-            check=lines_before_steps, on=NATIVE),
+            check=lines_before_steps, needs=("strace",), on=NATIVE),
         Row("a log while the sync is held", FRAME_OFF_FIVE, frame_off(5), block(5),
-            wrapper=injected("fsync", "signal=SIGSTOP"), drive=log_while_sync_held),
+            wrapper=injected("fsync", "signal=SIGSTOP"), drive=log_while_sync_held,
+            needs=("strace", "process-states")),
     ]
 
 

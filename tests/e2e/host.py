@@ -1,0 +1,195 @@
+"""The machine that runs the tables, apart from the program they test: each
+facility a row may need of it is a named capability, looked at once per
+run. A row names what it needs; where the machine lacks it, the row is
+skipped with that name (`missing`)."""
+
+import functools
+import os
+import shutil
+import stat
+import subprocess
+
+from settings import SETTINGS, on_windows
+
+
+def _on_path(tool):
+    return lambda: shutil.which(tool) is not None
+
+
+def _program_native():
+    """The program runs as a process of this machine, not under an emulator
+    whose own calls and memory would stand for the program's."""
+    return not SETTINGS.emulator
+
+
+def _strace():
+    # Under Wine strace follows the Windows program's own client process:
+    # calls on the file that the server makes are beyond it.
+    return shutil.which("strace") is not None and _program_native()
+
+
+def _mount_namespace():
+    if shutil.which("unshare") is None:
+        return False
+    try:
+        return subprocess.run(["unshare", "-m", "true"], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, timeout=30).returncode == 0
+    except (OSError, subprocess.TimeoutExpired):
+        return False
+
+
+def _ordinary_user():
+    # As root, an ordinary user's rights are root's without capabilities.
+    return os.geteuid() != 0 or shutil.which("setpriv") is not None
+
+
+def _full_device():
+    try:
+        return stat.S_ISCHR(os.stat("/dev/full").st_mode)
+    except OSError:
+        return False
+
+
+def _process_states():
+    return os.path.isfile(f"/proc/{os.getpid()}/stat")
+
+
+def _input_waits():
+    """What a process of the program is blocked in can be read: /proc shows
+    its system call, and the numbers of the program's architecture are
+    known. An emulated program is a process of the emulator."""
+    return (_program_native() and _process_states()
+            and os.path.isfile(f"/proc/{os.getpid()}/syscall")
+            and program_machine() in INPUT_WAITS)
+
+
+def _chroot():
+    return os.geteuid() == 0 and shutil.which("chroot") is not None
+
+
+def _static_program():
+    """The program needs no C library of the machine: an ELF file with no
+    program interpreter."""
+    with open(SETTINGS.program, "rb") as f:
+        header = f.read(64)
+    if header[:4] != b"\x7fELF":
+        return False
+    wide, order = header[4] == 2, "little" if header[5] == 1 else "big"
+    field = (lambda at, size: int.from_bytes(header[at:at + size], order))
+    table, entry_size, entries = ((field(32, 8), field(54, 2), field(56, 2)) if wide
+                                  else (field(28, 4), field(42, 2), field(44, 2)))
+    with open(SETTINGS.program, "rb") as f:
+        f.seek(table)
+        headers = f.read(entry_size * entries)
+    interpreter = 3
+    return all(int.from_bytes(headers[i:i + 4], order) != interpreter
+               for i in range(0, len(headers), entry_size))
+
+
+# Each capability: how it is looked at, and what a row that needs it uses.
+CAPABILITIES = {
+    "strace": (_strace, "strace, on the program's own system calls (not an emulator's)"),
+    "prlimit": (_on_path("prlimit"), "prlimit"),
+    "stdbuf": (_on_path("stdbuf"), "stdbuf"),
+    "flock": (_on_path("flock"), "flock"),
+    "mount-namespace": (_mount_namespace, "unshare -m, a mount namespace of the row's own"),
+    "ordinary-user": (_ordinary_user, "an ordinary user's rights (setpriv, as root)"),
+    "/dev/full": (_full_device, "/dev/full"),
+    "process-states": (_process_states, "the states of processes, in /proc"),
+    "input-waits": (_input_waits, "the system call a process of the program waits in, in /proc"),
+    "native-code": (_program_native, "the program's code run as it is, not emulated"),
+    "chroot": (_chroot, "chroot, as root"),
+    "static-program": (_static_program, "a program linked statically"),
+}
+
+
+def describe(capability):
+    return f"{capability} ({CAPABILITIES[capability][1]})"
+
+
+@functools.cache
+def has(capability):
+    return CAPABILITIES[capability][0]()
+
+
+def missing(needs):
+    """The capabilities of `needs` that this machine lacks, by name."""
+    unknown = set(needs) - CAPABILITIES.keys()
+    if unknown:
+        raise ValueError(f"no such capability: {', '.join(sorted(unknown))}")
+    return [need for need in needs if not has(need)]
+
+
+# ---------------------------------------------------------------------------
+# Watching the program's processes through /proc.
+
+def processes_under(pid):
+    """The process `pid` and all below it, as (pid, state) pairs."""
+    states, children = {}, {}
+    for entry in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                state, parent = f.read().rsplit(")", 1)[1].split()[:2]
+        except (OSError, ValueError):
+            continue
+        states[int(entry)] = state
+        children.setdefault(int(parent), []).append(int(entry))
+    found, todo = [], [pid]
+    while todo:
+        process = todo.pop()
+        found.append((process, states.get(process, "?")))
+        todo += children.get(process, [])
+    return found
+
+
+def stopped_under(pid):
+    """A process below `pid`, or itself, that a signal has stopped."""
+    return next((p for p, state in processes_under(pid) if state in "tT"), None)
+
+
+# The system calls a program waits for its input in, by the ELF machine of
+# its code: reads, and the waits of poll and select, each architecture's.
+INPUT_WAITS = {
+    62: {0, 7, 23, 270, 271},                       # x86-64
+    3: {3, 82, 142, 145, 168, 308, 309, 413, 414},  # i386, on any x86 kernel
+    183: {63, 72, 73},                              # aarch64
+}
+
+
+@functools.cache
+def program_machine():
+    """The ELF machine of the program's code (None: not an ELF file)."""
+    with open(SETTINGS.program, "rb") as f:
+        header = f.read(20)
+    if header[:4] != b"\x7fELF":
+        return None
+    return int.from_bytes(header[18:20], "little" if header[5] == 1 else "big")
+
+
+def waits_for_input(pid):
+    """Whether the process `pid` is blocked in a read or a wait for input."""
+    try:
+        with open(f"/proc/{pid}/syscall") as f:
+            call = f.read().split()[0]
+    except (OSError, IndexError):
+        return False
+    return call.isdigit() and int(call) in INPUT_WAITS[program_machine()]
+
+
+def program_waits_under(pid):
+    """Whether the program, below `pid` or itself, waits for input."""
+    program = os.path.realpath(SETTINGS.program)
+    for process, _ in processes_under(pid):
+        try:
+            runs_it = os.readlink(f"/proc/{process}/exe") == program
+        except OSError:
+            continue
+        if runs_it:
+            return waits_for_input(process)
+    return False
+
+
+def can_watch_input():
+    """Natively, where /proc tells, a conversation types each answer once
+    the program waits for it; elsewhere once its prompt has come."""
+    return not on_windows() and has("input-waits")
