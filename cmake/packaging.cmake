@@ -1,5 +1,5 @@
 # Installation and packages of both programs: a .deb of the native build,
-# a .zip of the Windows one. Every version shown comes from project(VERSION), every time
+# a .zip of the Windows one, a .tar.gz of each static Linux one. Every version shown comes from project(VERSION), every time
 # stamp from the build's source date.
 include(GNUInstallDirs)
 include(${CMAKE_CURRENT_LIST_DIR}/source_date_epoch.cmake)
@@ -20,23 +20,46 @@ foreach(program IN LISTS programs)
     configure_file(man/${program}.1.in ${docs}/${program}.1 @ONLY)
 endforeach()
 
-if(WIN32)
-    # Unpacked beside vexa.sys: the programs, the README, their manuals and
-    # the license, as text that Notepad reads. Windows has no man: the manual
-    # comes rendered as plain text.
-    configure_file(README.md README.txt @ONLY NEWLINE_STYLE CRLF)
-    configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+# Each manual rendered as plain text, for systems without man: vexaset's is
+# MANUAL.txt, as it always was, vexaget's MANUAL-vexaget.txt beside it;
+# with CRLF line ends where Notepad reads them.
+function(vexaset_plain_manuals line_end out)
     find_program(VEXASET_GROFF groff REQUIRED)
-    # vexaset's manual is MANUAL.txt, as it always was; vexaget's is
-    # MANUAL-vexaget.txt beside it.
     set(plain_manuals ${docs}/MANUAL.txt ${docs}/MANUAL-vexaget.txt)
+    set(ends "")
+    if(line_end STREQUAL "CRLF")
+        set(ends "s/$/\\r/")
+    endif()
     foreach(program plain IN ZIP_LISTS programs plain_manuals)
         add_custom_command(OUTPUT ${plain}
-            COMMAND sh -c "\"$1\" -man -Tascii -P-cbou \"$2\" | sed 's/$/\\r/' > \"$3\""
+            COMMAND sh -c "\"$1\" -man -Tascii -P-cbou \"$2\" | sed '${ends}' > \"$3\""
                     sh ${VEXASET_GROFF} ${docs}/${program}.1 ${plain}
             DEPENDS ${docs}/${program}.1 VERBATIM)
     endforeach()
     add_custom_target(plain_manual ALL DEPENDS ${plain_manuals})
+    set(${out} ${plain_manuals} PARENT_SCOPE)
+endfunction()
+
+# Stripped as Debian strips: without the compilers' notes either.
+function(vexaset_install_stripped destination)
+    install(TARGETS ${programs} RUNTIME DESTINATION ${destination})
+    foreach(program IN LISTS programs)
+        install(CODE "
+            if(CMAKE_INSTALL_DO_STRIP)
+                execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                    --remove-section=.note
+                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/${program}\"
+                    COMMAND_ERROR_IS_FATAL ANY)
+            endif()")
+    endforeach()
+endfunction()
+
+if(WIN32)
+    # Unpacked beside vexa.sys: the programs, the README, their manuals and
+    # the license, as text that Notepad reads.
+    configure_file(README.md README.txt @ONLY NEWLINE_STYLE CRLF)
+    configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+    vexaset_plain_manuals(CRLF plain_manuals)
     install(TARGETS ${programs} RUNTIME DESTINATION .)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${plain_manuals}
                   ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt
@@ -44,6 +67,16 @@ if(WIN32)
     set(CPACK_GENERATOR ZIP)
     set(CPACK_SYSTEM_NAME win32)
     set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+elseif(VEXASET_STATIC)
+    # One folder to unpack anywhere, a rescue system's RAM disk say: the
+    # programs, their manuals as plain text, the README, the license, and
+    # what the C library linked into them asks of whoever passes them on.
+    include(${CMAKE_CURRENT_LIST_DIR}/static_c_library.cmake)
+    vexaset_plain_manuals(LF plain_manuals)
+    vexaset_install_stripped(.)
+    install(FILES README.md LICENSE ${plain_manuals} ${docs}/NOTICE DESTINATION .)
+    set(CPACK_GENERATOR TGZ)
+    set(CPACK_SYSTEM_NAME linux-${VEXASET_LINUX_ARCH})
 else()
     configure_file(packaging/copyright.in ${docs}/copyright @ONLY)
     foreach(program IN LISTS programs)
@@ -52,17 +85,7 @@ else()
     endforeach()
     vexaset_gzip(${CMAKE_CURRENT_SOURCE_DIR}/packaging/changelog ${docs}/changelog.gz)
     add_custom_target(compressed_docs ALL DEPENDS ${compressed_docs} ${docs}/changelog.gz)
-    install(TARGETS ${programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    # Stripped as Debian strips: without the compilers' notes either.
-    foreach(program IN LISTS programs)
-        install(CODE "
-            if(CMAKE_INSTALL_DO_STRIP)
-                execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
-                    --remove-section=.note
-                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\"
-                    COMMAND_ERROR_IS_FATAL ANY)
-            endif()")
-    endforeach()
+    vexaset_install_stripped(${CMAKE_INSTALL_BINDIR})
     install(FILES ${compressed_docs} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     install(FILES README.md ${docs}/copyright ${docs}/changelog.gz
             DESTINATION ${CMAKE_INSTALL_DOCDIR})
@@ -98,4 +121,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 configure_file(packaging/cpack_project_config.cmake.in cpack_project_config.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/cpack_project_config.cmake)
+# The source release is the commit's own archive (source_release.cmake);
+# a source package of CPack's, should one be asked for, holds no build.
+set(CPACK_SOURCE_IGNORE_FILES "/build/" "/\\\\.git/")
+if(WIN32)
+    include(${CMAKE_CURRENT_LIST_DIR}/package_managers.cmake)
+endif()
 include(CPack)
+include(${CMAKE_CURRENT_LIST_DIR}/source_release.cmake)

@@ -1,8 +1,15 @@
 # The one time stamp of a build, VEXASET_SOURCE_DATE_EPOCH: SOURCE_DATE_EPOCH
-# when the builder gives one, else the time of the commit being built, else
-# (a source tarball, outside git) the release date (release.cmake).
+# when the builder gives one, else the time of the commit being built: in a
+# source release as its packaging/source_date states it (git archive
+# writes it there), in a checkout as git tells it; else the release date
+# (release.cmake).
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
     set(VEXASET_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
+    return()
+endif()
+file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/source_date archived_commit_time LIMIT_COUNT 1)
+if(archived_commit_time MATCHES "^[0-9]+$")
+    set(VEXASET_SOURCE_DATE_EPOCH "${archived_commit_time}")
     return()
 endif()
 

@@ -9,6 +9,8 @@ packages=(
     strace coreutils jq                                     # faults injected for real; JSON read back
     g++-mingw-w64-i686-posix wine wine32:i386 wine64        # Windows build, 32- and 64-bit Wine
     python3-pefile libxml2-utils xvfb procps                # the exe read back; a console window
+    python3-jsonschema python3-yaml                         # the package managers' manifests
+    g++-i686-linux-gnu g++-aarch64-linux-gnu qemu-user-static  # static Linux builds, arm64 emulated
     locales libc-l10n                                       # the system's text in other languages
     clang                                                   # sanitizers and the fuzzer
     dpkg-dev groff-base mandoc lintian faketime             # packages and the manual page

@@ -1,35 +1,45 @@
 #!/usr/bin/env bash
-# Builds the sources twice, in two folders and on two clocks days apart,
-# and requires the same bytes of both programs on both platforms, the .deb
-# and the .zip.   check_reproducible.sh SOURCE_DIR
+# Builds every preset's programs and packages twice and requires the same
+# bytes of each: once from a git checkout of the sources, once from their
+# source release unpacked elsewhere, on a clock days apart. The sources
+# are the commit checked out with the changes to its tracked files.
+#     check_reproducible.sh SOURCE_DIR
 set -euo pipefail
 source=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+presets=(native win32 linux-x86_64 linux-i686 linux-arm64)
+
+commit=$(git -C "$source" stash create)
+commit=${commit:-$(git -C "$source" rev-parse HEAD)}
+git clone -q --shared --no-checkout "$source" "$work/checkout"
+git -C "$work/checkout" checkout -q --detach "$commit"
+tarball=$(bash "$source/tools/source-release.sh" "$work" "$commit")
+mkdir -p "$work/a/second/folder"
+tar -C "$work/a/second/folder" -xzf "$tarball"
+unpacked=$(echo "$work"/a/second/folder/vexaset-*)
 
 build_all() { # folder, then the command that runs each step (a clock)
-    local folder=$1
+    local folder=$1 preset
     shift
-    mkdir -p "$folder"
-    tar -C "$source" --exclude=./build -cf - . | tar -C "$folder" -xf -
     (
         cd "$folder"
-        for preset in native win32; do
-            "$@" cmake --preset $preset -DBUILD_TESTING=OFF >/dev/null
-            "$@" cmake --build --preset $preset -j "$(nproc)" >/dev/null
+        for preset in "${presets[@]}"; do
+            "$@" cmake --preset "$preset" -DBUILD_TESTING=OFF >/dev/null
+            "$@" cmake --build --preset "$preset" -j "$(nproc)" >/dev/null
+            "$@" cpack --preset "$preset" -B "$PWD/packages" >/dev/null
         done
-        "$@" cpack --preset native -B "$PWD/packages" >/dev/null
-        "$@" cpack --preset win32 -B "$PWD/packages" >/dev/null
-        sha256sum build/native/vexaset build/native/vexaget build/win32/vexaset.exe \
-            build/win32/vexaget.exe packages/*.deb packages/*.zip
+        sha256sum build/*/vexaset build/*/vexaget build/win32/vexaset.exe \
+            build/win32/vexaget.exe packages/*.deb packages/*.zip packages/*.tar.gz \
+            packages/winget/*/*/* packages/scoop/*
     ) > "$work/$(basename "$folder").sums"
 }
 
-build_all "$work/first"
-build_all "$work/a/second/folder" faketime -f '+3d 5h'
-cat "$work/first.sums"
-if ! diff "$work/first.sums" "$work/folder.sums"; then
-    echo "two builds of the same sources differ"
+build_all "$work/checkout"
+build_all "$unpacked" faketime -f '+3d 5h'
+cat "$work/checkout.sums"
+if ! diff "$work/checkout.sums" "$work/$(basename "$unpacked").sums"; then
+    echo "the checkout and its source release build differently"
     exit 1
 fi
-echo "both builds gave the same six artifacts"
+echo "the checkout and its source release gave the same $(wc -l < "$work/checkout.sums") files"
