@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Makes every release file from the commit checked out, which must be clean:
+# the source release, then, built from it unpacked, the .deb, the Windows
+# .zip with its winget and Scoop manifests, and the static Linux archives;
+# and SHA256SUMS over the source release and every package. All go into
+# build/release/ (the manifests into its winget/ and scoop/).
+#     release.sh
+set -euo pipefail
+source_dir="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$source_dir"
+if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
+    echo "release: the tracked files differ from the commit: commit or stash them first" >&2
+    exit 1
+fi
+bash tools/install-deps.sh
+out=$source_dir/build/release
+rm -rf "$out"
+tarball=$(bash tools/source-release.sh "$out")
+tar -C "$out" -xzf "$tarball"
+unpacked=${tarball%.tar.gz}
+(
+    cd "$unpacked"
+    for preset in native win32 linux-x86_64 linux-i686 linux-arm64; do
+        echo "== $preset"
+        cmake --preset "$preset" -DBUILD_TESTING=OFF >/dev/null
+        cmake --build --preset "$preset" -j "$(nproc)" >/dev/null
+        cpack --preset "$preset" -B "$out" >/dev/null
+    done
+)
+rm -rf "$unpacked" "$out/_CPack_Packages"
+(cd "$out" && sha256sum "$(basename "$tarball")" ./*.deb ./*.zip ./*-linux-*.tar.gz \
+    | sed 's|  \./|  |' > SHA256SUMS)
+cat "$out/SHA256SUMS"
+echo "release files in $out"
