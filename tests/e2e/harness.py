@@ -31,11 +31,6 @@ from transcript import HOLD, expected_pattern, normalise, screen_text
 # ---------------------------------------------------------------------------
 # Starting the program.
 
-# An ordinary user's rights. Its Wine prefix has a server started the same
-# way, since the server is what opens files there.
-UNPRIVILEGED = [os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "unprivileged.sh")]
-
-
 @dataclasses.dataclass(kw_only=True)
 class Launch:
     """How the program is started."""
@@ -43,7 +38,7 @@ class Launch:
     # A command that runs the program's command line after its own; a Row
     # may give a function of its scratch folder that gives the command.
     wrapper: Any = ()
-    # With an ordinary user's rights (UNPRIVILEGED).
+    # With an ordinary user's rights (SETTINGS.unprivileged).
     unprivileged: bool = False
     # Typed at a Windows command prompt, its exe copied into the folder.
     via_cmd: bool = False
@@ -54,7 +49,7 @@ class Launch:
     # In the Wine prefix whose programs open windows, on its X display.
     desktop: bool = False
     env: Optional[dict] = None
-    # The data segment capped at SETTINGS.data_limit.
+    # The data segment capped at SETTINGS.data_limit_mib.
     limit_data: bool = False
     # vexaget, the program that reads the block back, instead of vexaset.
     reader: bool = False
@@ -71,16 +66,13 @@ def prefix_variant(launch):
 
 
 def wine_prefix(variant):
-    """The build's Wine prefix `variant` ("" the plain one)."""
-    launcher = SETTINGS.launcher
-    return launcher[launcher.index("--prefix") + 1] + (f"-{variant}" if variant else "")
+    """The folder of the build's Wine prefix `variant` ("" the plain one)."""
+    return SETTINGS.prefixes[variant]
 
 
 def wine_launcher(variant):
     """The launcher's command line for the prefix `variant`."""
-    launcher = list(SETTINGS.launcher)
-    launcher[launcher.index("--prefix") + 1] = wine_prefix(variant)
-    return launcher
+    return [*SETTINGS.launcher, "--prefix", wine_prefix(variant)]
 
 
 def command(folder, launch):
@@ -103,7 +95,9 @@ def command(folder, launch):
     else:
         started = list(launch.wrapper) + program
     if launch.unprivileged:
-        started = UNPRIVILEGED + started
+        # An ordinary user's rights; its Wine prefix has a server started
+        # the same way, since the server is what opens files there.
+        started = [SETTINGS.unprivileged] + started
     return started
 
 
@@ -131,7 +125,9 @@ def child_setup(launch):
     hands a program, no signal blocked or ignored whatever this harness
     ignores itself, and a process group of its own, so that all it starts
     can be stopped with it."""
-    limit = SETTINGS.data_limit if launch.limit_data else None
+    limit = None
+    if launch.limit_data and SETTINGS.data_limit_mib:
+        limit = SETTINGS.data_limit_mib << 20
 
     def setup():
         os.setpgid(0, 0)
@@ -339,7 +335,6 @@ WAITS_FOR_ENTER = object()
 # Rows and their runner.
 
 KEEP = object()       # the target file must be left exactly as it was
-BY_CHECK = object()   # what the target file holds is for the row's check
 
 
 @dataclasses.dataclass
@@ -353,7 +348,7 @@ class Row(Launch):
     # The console text after the banner: a string; a tuple of pieces
     # (strings and ErrorLines) matched as one pattern; None: not looked at.
     text: Any = None
-    # The block expected at 496 of a fixture of bytes, KEEP or BY_CHECK.
+    # The block expected at 496 of a fixture of bytes, or KEEP.
     written: Any = KEEP
     # The target file: bytes; None: there is none; or a function that makes
     # it at the path it is given.
@@ -505,7 +500,7 @@ def run_row(case, scratch, row):
     elif isinstance(row.text, tuple):
         case.assertRegex(check_banner(case, result.text()),
                          "^" + expected_pattern(row.text) + r"\Z")
-    if isinstance(row.fixture, bytes) and row.written is not BY_CHECK:
+    if isinstance(row.fixture, bytes):
         expected = row.fixture if row.written is KEEP else patched(row.fixture, row.written)
         case.assertEqual(scratch.read(), expected)
     if row.check:
@@ -526,8 +521,10 @@ def needs_of(row):
 
 # Every group, in the order its class is defined.
 GROUPS = []
-# The names of the rows that were run, passed or not.
+# The names of the rows that were run, passed or not, and of those skipped
+# with the needs that the machine lacks.
 RAN = []
+SKIPPED = []
 
 
 class Table(unittest.TestCase):
@@ -535,6 +532,8 @@ class Table(unittest.TestCase):
     derived from it is a group of its own; Table itself is none."""
     maxDiff = None
     ROWS = []
+    # Seconds the group may take, where that is more than a test's default.
+    TIMEOUT = None
 
     def __init_subclass__(cls, **kwargs):
         super().__init_subclass__(**kwargs)
@@ -553,6 +552,7 @@ class Table(unittest.TestCase):
             with self.subTest(row.name):
                 lacking = host.missing(needs_of(row))
                 if lacking:
+                    SKIPPED.append((row.name, lacking))
                     self.skipTest("needs " + ", ".join(map(host.describe, lacking)))
                 RAN.append(row.name)
                 with Scratch() as scratch:

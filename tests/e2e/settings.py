@@ -1,7 +1,9 @@
-"""What a run of the tables is about: the program, how it is started and on
-which platform. Set once by run_e2e.py before any row runs."""
+"""What a run of the tables is about: the programs under test, how they are
+started and on which platform. Read once by run_e2e.py, from the JSON file
+that the build writes, before any row runs."""
 
 import dataclasses
+import json
 from typing import Optional
 
 # Where a row runs: natively, or under Wine in a 32-bit or a 64-bit prefix.
@@ -17,16 +19,21 @@ class Settings:
     program: str = ""
     # vexaget, which reads back what vexaset writes.
     reader: str = ""
-    # The Wine launcher's command line, its --arch and --prefix included.
-    launcher: list = dataclasses.field(default_factory=list)
+    # "native", "win32" or "win64".
     platform: str = "native"
     # The command that runs the program's code on this machine: qemu's
     # user-mode emulator for another architecture; empty where it runs as it is.
     emulator: list = dataclasses.field(default_factory=list)
+    # The Wine launcher's command line, without --prefix.
+    launcher: list = dataclasses.field(default_factory=list)
+    # The folders of the build's Wine prefixes, by variant ("" the plain one).
+    prefixes: dict = dataclasses.field(default_factory=dict)
+    # The command that runs a command with an ordinary user's rights.
+    unprivileged: str = ""
     # Seconds a run may take: the Wine prefixes are up before any row runs.
     timeout: float = 60
-    # The data segment, in bytes, of rows that run with their data limited.
-    data_limit: Optional[int] = None
+    # The data segment, in MiB, of rows that run with their data limited.
+    data_limit_mib: Optional[int] = None
     # Windows helpers that start the program for a row, by name.
     helpers: dict = dataclasses.field(default_factory=dict)
     # A file that holds the X display of the prefix whose programs open
@@ -37,6 +44,18 @@ class Settings:
 
 
 SETTINGS = Settings()
+
+
+def load(path, row_filter=""):
+    """Sets SETTINGS from the JSON object in the file `path`."""
+    with open(path) as f:
+        values = json.load(f)
+    unknown = set(values) - {field.name for field in dataclasses.fields(Settings)}
+    if unknown:
+        raise ValueError(f"{path}: no such setting: {', '.join(sorted(unknown))}")
+    for name, value in values.items():
+        setattr(SETTINGS, name, value)
+    SETTINGS.row_filter = row_filter
 
 
 def on_windows():

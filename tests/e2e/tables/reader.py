@@ -336,5 +336,7 @@ def round_trip(scratch, settings, source_bytes, copy_bytes):
 
 
 class RoundTrip(Table):
+    # Thousands of programs started, on a busy machine too.
+    TIMEOUT = 900
     ROWS = [RoundTripRow(name="10000 settings", count=10000, on=NATIVE),
             RoundTripRow(name="400 settings", count=400, on=WINDOWS)]

@@ -27,8 +27,8 @@ def log_under_size_limit(case, scratch, row):
 
 class Streams(Table):
     """Started with its standard output closed or gone, or under a file-size
-    limit: the program is not killed, and the target file gets the block
-    and nothing else."""
+    limit: the program is not killed, and the target file gets the block and
+    nothing else, or, where the limit would cut the block, nothing at all."""
     ROWS = [
         Row("closed output", FRAME_ONE_TO_TWO, written=block(30, 3600, 7200),
             fixture=pattern(512), wrapper=closing([1]), on=NATIVE),

@@ -125,8 +125,9 @@ class InjectedFaults(Table):
     for real."""
     ROWS = [
         injected_fault("fsync", errno.EIO, 0x15, WRITE_FAILED, True),
-        injected_fault("write", errno.EIO, None, WRITE_FAILED, False),
-        injected_fault("write", errno.ENOSPC, None, WRITE_FAILED, False),
+        injected_fault("write", errno.EIO, 0x15, WRITE_FAILED, False),
+        injected_fault("write", errno.ENOSPC, 0x70, WRITE_FAILED, False),
+        injected_fault("write", errno.EDQUOT, 0x1f, WRITE_FAILED, False),
         injected_fault("openat", errno.EACCES, None, OPEN_FAILED, False),
         injected_fault("openat", errno.EROFS, None, OPEN_FAILED, False),
         Row("the target file is never read", FRAME_OFF_FIVE, frame_off(5), block(5),

@@ -48,10 +48,10 @@ def on_screen(text):
 
 
 def double_clicked(case, scratch, row):
-    """Started in a console window of its own, on the virtual display, and
-    answered there by a Windows program that types into that window, shows
-    that the program waits for Enter, presses it, and prints the window's
-    rows as they stood when the program asked for Enter."""
+    """The run of the row's helper, which starts the program in a console
+    window of its own on the virtual display, as a double-click does, types
+    the answers into that window, and prints the window's rows as they
+    stood when the program asked for Enter: that output is the result."""
     return observe(start(scratch.path, launch_of(row, scratch), stdin=None))
 
 
