@@ -189,6 +189,19 @@ def program_waits_under(pid):
     return False
 
 
+# ---------------------------------------------------------------------------
+# The build's Wine prefixes.
+
+def wine_prefix(variant):
+    """The folder of the build's Wine prefix `variant` ("" the plain one)."""
+    return SETTINGS.prefixes[variant]
+
+
+def wine_launcher(variant):
+    """The launcher's command line for the prefix `variant`."""
+    return [*SETTINGS.launcher, "--prefix", wine_prefix(variant)]
+
+
 def can_watch_input():
     """Natively, where /proc tells, a conversation types each answer once
     the program waits for it; elsewhere once its prompt has come."""

@@ -10,10 +10,11 @@ import stat
 import subprocess
 from typing import Callable, Optional
 
-from harness import Conversation, Launch, observe, start
+from conversation import Conversation
+from launch import Launch, observe, start
 from settings import ANYWHERE, on_windows
 from target import block, patched, pattern
-from transcript import ErrorLine, expected_pattern, hhmmss, normalise
+from transcript import ErrorLine, Pieces, expected_pattern, hhmmss
 
 # A 600-byte file holding the block of a timeout of 30 with the frame from
 # one to two, and one holding a timeout of 5 with the frame off.
@@ -27,12 +28,14 @@ USAGE_LINE = 'Usage: vexaget [--answers | --json] [FILE...]  (FILE: "vexa.sys" b
 
 @dataclasses.dataclass(kw_only=True)
 class ReadRow(Launch):
+    """A run of vexaget, with no input: the files it is given laid first."""
     name: str
     status: int = SHOWN
-    # Standard output, its line ends made plain: exact; None: for `check`.
-    out: Optional[str] = ""
-    # Standard error: pieces (strings and ErrorLines) matched as the whole.
-    err: tuple = ()
+    # Standard output as text (Result.text()): exact; None: for `check`.
+    text: Optional[str] = ""
+    # Standard error as text (Result.error_text()): pieces (strings and
+    # ErrorLines) matched as the whole.
+    error_text: Pieces = ()
     # What the row lays, by name: bytes for a file, or a function that makes
     # the thing at the path it is given.
     files: dict = dataclasses.field(default_factory=lambda: {"vexa.sys": FRAME_ONE_TO_TWO_FILE})
@@ -42,7 +45,7 @@ class ReadRow(Launch):
     # Natively, whether the access time stays too: reading cannot keep it
     # in a file of another user.
     atime_kept: bool = True
-    # On a pseudo-terminal, a console under Wine: `out` is then the screen.
+    # On a pseudo-terminal, a console under Wine: `text` is then the screen.
     terminal: bool = False
     # A further check, check(case, scratch, result).
     check: Optional[Callable] = None
@@ -62,10 +65,10 @@ class ReadRow(Launch):
             result = observe(start(scratch.path, self, stdin=subprocess.DEVNULL))
         if not self.terminal:
             shown = result.text()
-        case.assertEqual(result.status, self.status, result.err)
-        if self.out is not None:
-            case.assertEqual(shown, self.out, result.err)
-        case.assertRegex(normalise(result.err), "^" + expected_pattern(self.err) + r"\Z")
+        case.assertEqual(result.status, self.status, result.stderr)
+        if self.text is not None:
+            case.assertEqual(shown, self.text, result.stderr)
+        case.assertRegex(result.error_text(), "^" + expected_pattern(self.error_text) + r"\Z")
         case.assertEqual(states(scratch, self.files, self.atime_kept), before,
                          "a file it read has changed")
         if self.check:

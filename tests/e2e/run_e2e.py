@@ -7,7 +7,7 @@ and every byte of "vexa.sys".
     run_e2e.py --list [--windows]
 
 Every case is a row of a group's table (tables/), run by one runner
-(harness.py); a row says on which platforms it runs and what it needs of
+(runner.py); a row says on which platforms it runs and what it needs of
 the machine (host.py), and is skipped with the need's name where that is
 missing. FILE is the JSON that the build writes (settings.py): the
 programs, the platform, and how they are started there. --row (or
@@ -24,7 +24,7 @@ import os
 import sys
 import unittest
 
-from harness import GROUPS, RAN, SKIPPED
+from runner import GROUPS, RAN, SKIPPED
 from settings import NATIVE, WINDOWS, load
 import tables  # noqa: F401  (defines the groups)
 

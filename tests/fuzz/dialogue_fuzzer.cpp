@@ -7,6 +7,7 @@
 // working folder, and standard output, which is swapped for a memory stream
 // around each run (glibc lets a program assign stdout).
 
+#include "count_of.h"
 #include "dialogue.h"
 #include "settings_block.h"
 
@@ -128,14 +129,6 @@ std::string run_dialogue(const std::uint8_t* data, std::size_t size)
     std::string output(text, length);
     std::free(text);
     return output;
-}
-
-std::size_t count_of(std::string_view text, std::string_view part)
-{
-    std::size_t count = 0;
-    for (auto at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
 }
 
 // The number printed after the last occurrence of `label`, in `base`.

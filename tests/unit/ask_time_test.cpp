@@ -1,25 +1,19 @@
+#include "count_of.h"
 #include "dialogue.h"
 #include "stream_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
 namespace {
 
-int count_of(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
 struct time_row {
     std::string input;
     std::optional<std::uint32_t> seconds;
-    int retries;        // "Invalid time" messages
+    std::size_t retries; // "Invalid time" messages
     std::string rest;   // input left for the next question
 };
 

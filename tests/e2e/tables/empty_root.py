@@ -5,7 +5,8 @@ locale asks."""
 
 import errno
 
-from harness import Row, Table
+from rows import Piped
+from runner import Table
 from reading import FRAME_OFF_FILE, UNREAD, ReadRow, in_words, open_failed
 from settings import NATIVE
 from target import block
@@ -17,15 +18,15 @@ ENGLISH = {"LANG": "C", "LC_ALL": "C"}
 
 class EmptyRoot(Table):
     ROWS = [
-        Row("the frame from one to two", FRAME_ONE_TO_TWO, frame_on(3600, 7200, 30),
+        Piped("the frame from one to two", FRAME_ONE_TO_TWO, frame_on(3600, 7200, 30),
             block(30, 3600, 7200), empty_root=True, on=NATIVE),
-        Row("no file, German asked: English text", b"\n5\n",
+        Piped("no file, German asked: English text", b"\n5\n",
             (frame_off(5, then=""), OPEN_FAILED, ErrorLine(errno.ENOENT, None, ENGLISH)),
             fixture=None, env=GERMAN, empty_root=True, on=NATIVE),
-        ReadRow(name="read back in words", out=in_words(5), files={"vexa.sys": FRAME_OFF_FILE},
+        ReadRow(name="read back in words", text=in_words(5), files={"vexa.sys": FRAME_OFF_FILE},
                 empty_root=True, on=NATIVE),
         ReadRow(name="read back, no file, German asked: English text", status=UNREAD, files={},
-                err=(open_failed("vexa.sys", errno.ENOENT, None)[0],
+                error_text=(open_failed("vexa.sys", errno.ENOENT, None)[0],
                      ErrorLine(errno.ENOENT, None, ENGLISH)), env=GERMAN, empty_root=True,
                 on=NATIVE),
     ]

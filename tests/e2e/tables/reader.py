@@ -10,7 +10,8 @@ import shutil
 import subprocess
 import tempfile
 
-from harness import Launch, Table, observe, start
+from launch import Launch, observe, start
+from runner import Table
 from reading import (FOREIGN, FRAME_OFF_FILE, FRAME_ONE_TO_TWO_FILE, SHOWN, UNREAD, USAGE,
                      USAGE_LINE, ReadRow, as_answers, as_json, foreign, heading, in_words,
                      json_failure, json_foreign, json_settings, not_a_file, open_failed,
@@ -32,39 +33,39 @@ def version_line(case, scratch, result):
 class Reading(Table):
     """Each form of what a file holds, of one file or of several."""
     ROWS = [
-        ReadRow(name="in words, frame on", out=in_words(*ONE_TO_TWO)),
-        ReadRow(name="in words, frame off", out=in_words(*OFF),
+        ReadRow(name="in words, frame on", text=in_words(*ONE_TO_TWO)),
+        ReadRow(name="in words, frame off", text=in_words(*OFF),
                 files={"vexa.sys": FRAME_OFF_FILE}),
-        ReadRow(name="answers, frame on", args=("--answers",), out=as_answers(*ONE_TO_TWO)),
-        ReadRow(name="answers, frame off", args=("--answers",), out=as_answers(*OFF),
+        ReadRow(name="answers, frame on", args=("--answers",), text=as_answers(*ONE_TO_TWO)),
+        ReadRow(name="answers, frame off", args=("--answers",), text=as_answers(*OFF),
                 files={"vexa.sys": FRAME_OFF_FILE}),
         ReadRow(name="JSON, frame on", args=("--json",),
-                out=as_json(json_settings("vexa.sys", *ONE_TO_TWO))),
+                text=as_json(json_settings("vexa.sys", *ONE_TO_TWO))),
         ReadRow(name="JSON, frame off", args=("--json",),
-                out=as_json(json_settings("vexa.sys", *OFF)), files={"vexa.sys": FRAME_OFF_FILE}),
+                text=as_json(json_settings("vexa.sys", *OFF)), files={"vexa.sys": FRAME_OFF_FILE}),
         ReadRow(name="the whole day and the largest timeout",
-                out=in_words(65535, 0, LAST_SECOND),
+                text=in_words(65535, 0, LAST_SECOND),
                 files={"vexa.sys": patched(b"", block(65535, 0, LAST_SECOND))}),
-        ReadRow(name="a timeout of one second", out=in_words(1),
+        ReadRow(name="a timeout of one second", text=in_words(1),
                 files={"vexa.sys": patched(b"", block(1))}),
-        ReadRow(name="a file of exactly 512 bytes", out=in_words(*ONE_TO_TWO),
+        ReadRow(name="a file of exactly 512 bytes", text=in_words(*ONE_TO_TWO),
                 files={"vexa.sys": FRAME_ONE_TO_TWO_FILE[:512]}),
-        ReadRow(name="a large sparse file", out=in_words(5), files={"vexa.sys": lambda path: (
+        ReadRow(name="a large sparse file", text=in_words(5), files={"vexa.sys": lambda path: (
             make_sparse(path), patch_file(path, block(5)))}),
         ReadRow(name="a file named alone has no heading", args=("sub/other.sys",),
-                out=in_words(*OFF), files={"sub/other.sys": FRAME_OFF_FILE}),
+                text=in_words(*OFF), files={"sub/other.sys": FRAME_OFF_FILE}),
         ReadRow(name="several files, each after its name", args=("vexa.sys", "sub/off.sys"),
-                out=heading("vexa.sys", first=True) + in_words(*ONE_TO_TWO)
+                text=heading("vexa.sys", first=True) + in_words(*ONE_TO_TWO)
                 + heading("sub/off.sys") + in_words(*OFF),
                 files={"vexa.sys": FRAME_ONE_TO_TWO_FILE, "sub/off.sys": FRAME_OFF_FILE}),
         ReadRow(name="several files in JSON, one array", args=("--json", "vexa.sys", "off.sys"),
-                out=as_json(json_settings("vexa.sys", *ONE_TO_TWO), json_settings("off.sys", *OFF)),
+                text=as_json(json_settings("vexa.sys", *ONE_TO_TWO), json_settings("off.sys", *OFF)),
                 files={"vexa.sys": FRAME_ONE_TO_TWO_FILE, "off.sys": FRAME_OFF_FILE}),
-        ReadRow(name="files after --", args=("--", "--json"), out=in_words(*OFF),
+        ReadRow(name="files after --", args=("--", "--json"), text=in_words(*OFF),
                 files={"--json": FRAME_OFF_FILE}),
-        *[ReadRow(name=f"help {switch}", args=(switch, "nope"), out=USAGE_LINE, files={})
+        *[ReadRow(name=f"help {switch}", args=(switch, "nope"), text=USAGE_LINE, files={})
           for switch in ("-?", "/?", "--help")],
-        ReadRow(name="version", args=("--version",), out=None, check=version_line, files={}),
+        ReadRow(name="version", args=("--version",), text=None, check=version_line, files={}),
     ]
 
 
@@ -97,11 +98,11 @@ FOREIGN_BLOCKS = [
 def foreign_rows(name, raw):
     files = {"vexa.sys": patched(pattern(600), raw)}
     return [
-        ReadRow(name=f"{name} in words", status=FOREIGN, out=foreign(raw), files=files),
+        ReadRow(name=f"{name} in words", status=FOREIGN, text=foreign(raw), files=files),
         ReadRow(name=f"{name} gives no answers", args=("--answers",), status=FOREIGN,
-                err=(foreign(raw),), files=files),
+                error_text=(foreign(raw),), files=files),
         ReadRow(name=f"{name} in JSON", args=("--json",), status=FOREIGN,
-                out=as_json(json_foreign("vexa.sys", raw)), files=files),
+                text=as_json(json_foreign("vexa.sys", raw)), files=files),
     ]
 
 
@@ -111,7 +112,7 @@ class ReadingForeign(Table):
     ROWS = [row for name, raw in FOREIGN_BLOCKS for row in foreign_rows(name, raw)]
     ROWS += [ReadRow(name="a foreign block among good ones", args=("a.sys", "b.sys", "c.sys"),
                      status=FOREIGN,
-                     out=heading("a.sys", first=True) + in_words(*OFF) + heading("b.sys")
+                     text=heading("a.sys", first=True) + in_words(*OFF) + heading("b.sys")
                      + foreign(FOREIGN_BLOCKS[0][1]) + heading("c.sys") + in_words(*ONE_TO_TWO),
                      files={"a.sys": FRAME_OFF_FILE,
                             "b.sys": patched(b"", FOREIGN_BLOCKS[0][1]),
@@ -139,13 +140,13 @@ def nothing_made(case, scratch, _):
 
 
 def short_file(size):
-    return ReadRow(name=f"a file of {size} bytes", status=UNREAD, err=too_short("vexa.sys"),
+    return ReadRow(name=f"a file of {size} bytes", status=UNREAD, error_text=too_short("vexa.sys"),
                    files={"vexa.sys": FRAME_ONE_TO_TWO_FILE[:size]})
 
 
 def usage_error(args, *lines):
     return ReadRow(name=f"usage error {' '.join(args)}", args=args, status=USAGE,
-                   err=(*lines, USAGE_LINE), files={}, check=nothing_made)
+                   error_text=(*lines, USAGE_LINE), files={}, check=nothing_made)
 
 
 class ReadingFailures(Table):
@@ -153,58 +154,58 @@ class ReadingFailures(Table):
     read all the same."""
     ROWS = [
         ReadRow(name="no file, and none made", status=UNREAD,
-                err=open_failed("vexa.sys", errno.ENOENT, 0x2), files={}, check=nothing_made),
+                error_text=open_failed("vexa.sys", errno.ENOENT, 0x2), files={}, check=nothing_made),
         ReadRow(name="a missing file, then one read", args=("nope", "vexa.sys"), status=UNREAD,
-                out=heading("vexa.sys", first=True) + in_words(*ONE_TO_TWO),
-                err=open_failed("nope", errno.ENOENT, 0x2)),
+                text=heading("vexa.sys", first=True) + in_words(*ONE_TO_TWO),
+                error_text=open_failed("nope", errno.ENOENT, 0x2)),
         ReadRow(name="a missing file in JSON", args=("--json", "nope", "vexa.sys"),
-                status=UNREAD, err=open_failed("nope", errno.ENOENT, 0x2),
-                out=as_json(json_failure("nope", "open failed", 2),
+                status=UNREAD, error_text=open_failed("nope", errno.ENOENT, 0x2),
+                text=as_json(json_failure("nope", "open failed", 2),
                             json_settings("vexa.sys", *ONE_TO_TWO))),
         ReadRow(name="a missing file gives no answers", args=("--answers", "nope"), status=UNREAD,
-                err=open_failed("nope", errno.ENOENT, 0x2)),
+                error_text=open_failed("nope", errno.ENOENT, 0x2)),
         ReadRow(name="failure outranks a foreign block", args=("--json", "b.sys", "nope"),
-                status=UNREAD, err=open_failed("nope", errno.ENOENT, 0x2),
-                out=as_json(json_foreign("b.sys", FOREIGN_BLOCKS[0][1]),
+                status=UNREAD, error_text=open_failed("nope", errno.ENOENT, 0x2),
+                text=as_json(json_foreign("b.sys", FOREIGN_BLOCKS[0][1]),
                             json_failure("nope", "open failed", 2)),
                 files={"b.sys": patched(b"", FOREIGN_BLOCKS[0][1])}),
         *[short_file(size) for size in (0, 100, 496, 511)],
         ReadRow(name="too short in JSON", args=("--json",), status=UNREAD,
-                err=too_short("vexa.sys"), out=as_json(json_failure(
+                error_text=too_short("vexa.sys"), text=as_json(json_failure(
                     "vexa.sys", "shorter than 512 bytes")), files={"vexa.sys": b"x" * 500}),
         ReadRow(name="a file the user may not read", status=UNREAD, unprivileged=True,
-                err=open_failed("vexa.sys", errno.EACCES, 0x5), files={"vexa.sys": unreadable}),
-        ReadRow(name="a file of another user", out=in_words(*OFF), unprivileged=True,
+                error_text=open_failed("vexa.sys", errno.EACCES, 0x5), files={"vexa.sys": unreadable}),
+        ReadRow(name="a file of another user", text=in_words(*OFF), unprivileged=True,
                 atime_kept=False, files={"vexa.sys": owned_by_another_user}, on=NATIVE),
-        ReadRow(name="a folder", status=UNREAD, err=not_a_file("vexa.sys"),
+        ReadRow(name="a folder", status=UNREAD, error_text=not_a_file("vexa.sys"),
                 files={"vexa.sys": os.mkdir}, on=NATIVE),
-        ReadRow(name="a folder", status=UNREAD, err=open_failed("vexa.sys", None, 0x5),
+        ReadRow(name="a folder", status=UNREAD, error_text=open_failed("vexa.sys", None, 0x5),
                 files={"vexa.sys": os.mkdir}, on=WINDOWS),
-        ReadRow(name="a FIFO, at once", status=UNREAD, err=not_a_file("vexa.sys"),
+        ReadRow(name="a FIFO, at once", status=UNREAD, error_text=not_a_file("vexa.sys"),
                 files={"vexa.sys": os.mkfifo}),
-        *[ReadRow(name=f"{device} behind a link", status=UNREAD, err=not_a_file("vexa.sys"),
+        *[ReadRow(name=f"{device} behind a link", status=UNREAD, error_text=not_a_file("vexa.sys"),
                   files={"vexa.sys": link_to(device)}, on=NATIVE)
           for device in ("/dev/zero", "/dev/null")],
         ReadRow(name="output that cannot be written", status=UNREAD, output_file="/dev/full",
-                err=("Error writing the output.\n", ErrorLine(errno.ENOSPC, 0x70)),
+                error_text=("Error writing the output.\n", ErrorLine(errno.ENOSPC, 0x70)),
                 needs=("/dev/full",)),
-        ReadRow(name="standard input closed", out=in_words(*ONE_TO_TWO),
+        ReadRow(name="standard input closed", text=in_words(*ONE_TO_TWO),
                 wrapper=closing([0]), on=NATIVE),
-        ReadRow(name="standard output closed", status=UNREAD, out="", wrapper=closing([1]),
-                err=("Error writing the output.\n", ErrorLine(errno.EBADF, None)), on=NATIVE),
+        ReadRow(name="standard output closed", status=UNREAD, text="", wrapper=closing([1]),
+                error_text=("Error writing the output.\n", ErrorLine(errno.EBADF, None)), on=NATIVE),
         ReadRow(name="more files than descriptors", args=("vexa.sys",) * 20,
-                out="".join(heading("vexa.sys", first=i == 0) + in_words(*ONE_TO_TWO)
+                text="".join(heading("vexa.sys", first=i == 0) + in_words(*ONE_TO_TWO)
                             for i in range(20)),
                 wrapper=["prlimit", "--nofile=8"], needs=("prlimit",), on=NATIVE),
         ReadRow(name="a read that fails", status=UNREAD, wrapper=failing("pread64", errno.EIO),
-                err=('Error reading "vexa.sys".\n', ErrorLine(errno.EIO, None)),
+                error_text=('Error reading "vexa.sys".\n', ErrorLine(errno.EIO, None)),
                 needs=("strace",), on=NATIVE),
         # Each file of another user is opened a second time, without
         # O_NOATIME: the first open must not stay open, nor a later file
         # be opened twice.
         ReadRow(name="files of another user among one's own",
                 args=tuple(name for _ in range(10) for name in ("theirs.sys", "vexa.sys")),
-                out="".join(heading(name, first=i == 0 and name == "theirs.sys")
+                text="".join(heading(name, first=i == 0 and name == "theirs.sys")
                             + in_words(*OFF if name == "theirs.sys" else ONE_TO_TWO)
                             for i in range(10) for name in ("theirs.sys", "vexa.sys")),
                 unprivileged=True, atime_kept=False, wrapper=["prlimit", "--nofile=8"],
@@ -225,10 +226,10 @@ def parsed_by_jq_and_python(name_bytes):
     """The JSON that jq, where the machine has it, and Python read, with
     the name that Python's surrogateescape turns back into its bytes."""
     def check(case, scratch, result):
-        objects = json.loads(result.raw)
+        objects = json.loads(result.stdout)
         case.assertEqual(os.fsencode(objects[0]["file"]), name_bytes)
         if shutil.which("jq"):
-            parsed = subprocess.run(["jq", "-c", ".[0].timeout"], input=result.raw,
+            parsed = subprocess.run(["jq", "-c", ".[0].timeout"], input=result.stdout,
                                     stdout=subprocess.PIPE, check=True)
             case.assertEqual(parsed.stdout, b"30\n")
     return check
@@ -237,7 +238,7 @@ def parsed_by_jq_and_python(name_bytes):
 def name_row(name_bytes, description):
     name = os.fsdecode(name_bytes)
     return ReadRow(name=f"JSON of a name with {description}", args=("--json", name),
-                   out=as_json(json_settings(name, *ONE_TO_TWO)), files={name: FRAME_ONE_TO_TWO_FILE},
+                   text=as_json(json_settings(name, *ONE_TO_TWO)), files={name: FRAME_ONE_TO_TWO_FILE},
                    check=parsed_by_jq_and_python(name_bytes), on=NATIVE)
 
 
@@ -246,21 +247,21 @@ class ReadingNames(Table):
     on Linux, escaped in JSON as it requires."""
     ROWS = [
         *[ReadRow(name=f"{name} in JSON", args=("--json", name), env=UTF8_LOCALE,
-                  out=as_json(json_settings(name, *ONE_TO_TWO)),
+                  text=as_json(json_settings(name, *ONE_TO_TWO)),
                   files={name: FRAME_ONE_TO_TWO_FILE}) for name in NAMES],
         ReadRow(name="a name in words, as the system's bytes", args=("файл.sys", "b.sys"),
                 env=UTF8_LOCALE, files={"файл.sys": FRAME_OFF_FILE, "b.sys": FRAME_OFF_FILE},
-                out=heading("????.sys", first=True) + in_words(*OFF) + heading("b.sys")
+                text=heading("????.sys", first=True) + in_words(*OFF) + heading("b.sys")
                 + in_words(*OFF), on=WINDOWS),
         ReadRow(name="a missing name in words", args=("нет.sys",), env=UTF8_LOCALE, files={},
-                status=UNREAD, err=open_failed("???.sys", None, 0x2), on=WINDOWS),
+                status=UNREAD, error_text=open_failed("???.sys", None, 0x2), on=WINDOWS),
         # A console shows every letter, through its wide characters.
         ReadRow(name="names on a console", args=("файл.sys", "文件.sys"), env=UTF8_LOCALE,
                 files={"файл.sys": FRAME_OFF_FILE, "文件.sys": FRAME_OFF_FILE}, terminal=True,
-                out=heading("файл.sys", first=True) + in_words(*OFF) + heading("文件.sys")
+                text=heading("файл.sys", first=True) + in_words(*OFF) + heading("文件.sys")
                 + in_words(*OFF), on=WINDOWS),
         ReadRow(name="an empty name", args=("",), status=UNREAD, files={},
-                err=open_failed("", errno.ENOENT, 0x3)),
+                error_text=open_failed("", errno.ENOENT, 0x3)),
         name_row(b"a\"b\\c\td\x01e.sys", "a quote, a backslash and controls"),
         name_row(b"caf\xe9.sys", "a byte that is not UTF-8"),
         name_row("файл.sys".encode(), "Cyrillic letters"),
@@ -271,9 +272,9 @@ class ReadingShared(Table):
     """Windows: a file that another program holds open for update is read
     all the same."""
     ROWS = [
-        ReadRow(name="held open for update by another program", out=in_words(*ONE_TO_TWO),
+        ReadRow(name="held open for update by another program", text=in_words(*ONE_TO_TWO),
                 helper=("hold_open", "vexa.sys", "none"), on=WINDOWS),
-        ReadRow(name="held open, in JSON", out=as_json(json_settings("vexa.sys", *ONE_TO_TWO)),
+        ReadRow(name="held open, in JSON", text=as_json(json_settings("vexa.sys", *ONE_TO_TWO)),
                 helper=("hold_open", "vexa.sys", "none", "--json"), on=WINDOWS),
     ]
 
@@ -321,17 +322,17 @@ def round_trip(scratch, settings, source_bytes, copy_bytes):
             f.write(patched(source_bytes, written))
         read = observe(start(folder, Launch(reader=True, args=("--answers",)), subprocess.DEVNULL,
                              plain=True))
-        if (read.status, read.err) != (SHOWN, b""):
+        if (read.status, read.stderr) != (SHOWN, b""):
             return settings, "vexaget", read
         copy = os.path.join(folder, "copy")
         os.mkdir(copy)
         with open(os.path.join(copy, "vexa.sys"), "wb") as f:
             f.write(copy_bytes)
-        update = observe(start(copy, Launch(), subprocess.PIPE, plain=True), read.raw)
+        update = observe(start(copy, Launch(), subprocess.PIPE, plain=True), read.stdout)
         with open(os.path.join(copy, "vexa.sys"), "rb") as f:
             copied = f.read()
         if update.status != 0 or copied != patched(copy_bytes, written):
-            return settings, read.raw, update
+            return settings, read.stdout, update
     return None
 
 

@@ -5,11 +5,13 @@ import errno
 import os
 import re
 
-from harness import KEEP, Conversation, Result, Row, Table, launch_of, observe, start
+from conversation import Conversation
+from launch import Result, observe, start
+from rows import KEEP, Driven, Piped, Talk
+from runner import Table
 from settings import ANYWHERE, NATIVE, WINDOWS
-from tables.answers import FRAME_STEPS, OFF_STEPS
 from target import block, pattern
-from transcript import (ASK_END, ASK_FRAME, ASK_START, ASK_TIMEOUT, BAD_TIME, BAD_TIMEOUT,
+from transcript import (FRAME_STEPS, OFF_STEPS, ASK_END, ASK_FRAME, ASK_START, ASK_TIMEOUT, BAD_TIME, BAD_TIMEOUT,
                         CLOSING, FRAME_OFF_FIVE, FRAME_ONE_TO_TWO, INPUT_ENDED, WRITE_FAILED,
                         ErrorLine, frame_answer, frame_off, frame_on, time_answer)
 from wrappers import WITHOUT_DEV, closing, failing, injected, target_opened_at, traced
@@ -19,10 +21,10 @@ def log_under_size_limit(case, scratch, row):
     """Standard output a file of the scratch folder, which the file-size
     limit also holds: the text is cut where the limit stands, and the tool
     goes on, not killed."""
-    scratch.write(row.stdin, "answers")
+    scratch.write(row.answers, "answers")
     with open(scratch.file("answers"), "rb") as answers, open(scratch.file("log"), "wb") as log:
-        result = observe(start(scratch.path, launch_of(row, scratch), stdin=answers, stdout=log))
-    return Result(result.status, scratch.read("log"), result.err)
+        result = observe(start(scratch.path, row.launch(scratch), stdin=answers, stdout=log))
+    return Result(result.status, scratch.read("log"), result.stderr)
 
 
 class Streams(Table):
@@ -30,21 +32,21 @@ class Streams(Table):
     limit: the program is not killed, and the target file gets the block and
     nothing else, or, where the limit would cut the block, nothing at all."""
     ROWS = [
-        Row("closed output", FRAME_ONE_TO_TWO, written=block(30, 3600, 7200),
+        Piped("closed output", FRAME_ONE_TO_TWO, written=block(30, 3600, 7200),
             fixture=pattern(512), wrapper=closing([1]), on=NATIVE),
-        Row("closed unbuffered output", FRAME_ONE_TO_TWO, written=block(30, 3600, 7200),
+        Piped("closed unbuffered output", FRAME_ONE_TO_TWO, written=block(30, 3600, 7200),
             fixture=pattern(512), wrapper=closing([1]) + ["stdbuf", "-o0"], needs=("stdbuf",),
             on=NATIVE),
-        Row("vanished reader of the output", FRAME_ONE_TO_TWO, written=block(30, 3600, 7200),
+        Piped("vanished reader of the output", FRAME_ONE_TO_TWO, written=block(30, 3600, 7200),
             reader_gone=True, on=NATIVE),
-        Row("file-size limit is a failed write", FRAME_OFF_FIVE,
+        Piped("file-size limit is a failed write", FRAME_OFF_FIVE,
             (frame_off(5, then=""), WRITE_FAILED, ErrorLine(errno.EFBIG, None), CLOSING),
             fixture=pattern(100), wrapper=["prlimit", "--fsize=500"], needs=("prlimit",),
             on=NATIVE),
         # Forty refused timeouts make over a kilobyte of text.
-        Row("a log that the file-size limit cuts", b"\n" + b"x\n" * 40 + b"5\n",
+        Driven("a log that the file-size limit cuts", b"\n" + b"x\n" * 40 + b"5\n",
             written=block(5), wrapper=["prlimit", "--fsize=512"], drive=log_under_size_limit,
-            check=lambda case, scratch, result: case.assertEqual(len(result.raw), 512),
+            check=lambda case, scratch, result: case.assertEqual(len(result.stdout), 512),
             needs=("prlimit",), on=NATIVE),
     ]
 
@@ -88,7 +90,7 @@ def without_standard(missing, name, **launch):
     file; without output no text shows; the file gets the block or nothing."""
     reads, writes = "0" not in missing, "1" not in missing
     text = {(True, True): frame_on(3600, 7200, 30), (False, True): ASK_FRAME + INPUT_ENDED}
-    return Row(name, FRAME_ONE_TO_TWO, text.get((reads, writes)),
+    return Piped(name, FRAME_ONE_TO_TWO, text.get((reads, writes)),
                block(30, 3600, 7200) if reads else KEEP, fixture=pattern(512), **launch)
 
 
@@ -118,7 +120,7 @@ def absent_standard(handles):
     descriptors, so no text goes into it."""
     return without_standard(handles, f"{' and '.join(handles)} absent",
                             helper=("absent_handles", "".join(handles)),
-                            raw=rb"\A\Z" if "1" in handles else None, on=WINDOWS)
+                            stdout_pattern=rb"\A\Z" if "1" in handles else None, on=WINDOWS)
 
 
 class StandardDescriptors(Table):
@@ -130,10 +132,10 @@ class StandardDescriptors(Table):
 
 
 def failed_read_mid_entry(case, scratch, row):
-    """Feeds the first chunk of `row.stdin`, which one read takes whole, up
+    """Feeds the first chunk of `row.answers`, which one read takes whole, up
     to the end time's "02:", then fails the next read of standard input and
     offers the rest, which no later read may take."""
-    first, second = row.stdin.split(b"|")
+    first, second = row.answers.split(b"|")
     fifo = scratch.file("answers")
     os.mkfifo(fifo)
     reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
@@ -141,7 +143,7 @@ def failed_read_mid_entry(case, scratch, row):
     os.set_blocking(reader, True)
     os.write(writer, first)
     try:
-        with Conversation(scratch.path, launch_of(row, scratch), stdin=reader) as program:
+        with Conversation(scratch.path, row.launch(scratch), stdin=reader) as program:
             os.close(reader)
             program.expect(ASK_END, anywhere=True)
             try:
@@ -175,12 +177,12 @@ class EndOfInput(Table):
         (b"\xff\xfe" + "y\n5\n".encode("utf-16-le"),
          frame_answer(False) + ASK_TIMEOUT + BAD_TIMEOUT * 2),
     ]
-    ROWS = [Row(f"ends after {stdin!r}", stdin, asked + INPUT_ENDED) for stdin, asked in ENDED]
+    ROWS = [Piped(f"ends after {stdin!r}", stdin, asked + INPUT_ENDED) for stdin, asked in ENDED]
     ROWS += [
-        Row("a read fails at the first read", FRAME_ONE_TO_TWO, ASK_FRAME + INPUT_ENDED,
+        Piped("a read fails at the first read", FRAME_ONE_TO_TWO, ASK_FRAME + INPUT_ENDED,
             answers_file=True, needs=("strace",), on=NATIVE,
             wrapper=lambda s: failing("read", errno.EIO, s.file("answers"))),
-        Row("a read fails in the middle of an entry", b"y\n01:00:00\n02:|30\n",
+        Driven("a read fails in the middle of an entry", b"y\n01:00:00\n02:|30\n",
             frame_answer(True) + time_answer(ASK_START, 3600) + ASK_END + INPUT_ENDED,
             wrapper=lambda s: failing("read", errno.EIO, s.file("answers"), when=2),
             drive=failed_read_mid_entry, needs=("strace",), on=NATIVE),
@@ -192,14 +194,14 @@ class NonBlockingInput(Table):
     is typed only once the program waits for it, and is taken. A wait that
     a signal interrupts goes on; a wait that fails ends the input."""
     ROWS = [
-        Row("a pipe that does not block", steps=OFF_STEPS, nonblocking=True, text=frame_off(5),
+        Talk("a pipe that does not block", steps=OFF_STEPS, nonblocking=True, after_banner=frame_off(5),
             written=block(5), on=ANYWHERE),
-        Row("a terminal that does not block", steps=FRAME_STEPS, terminal=True,
+        Talk("a terminal that does not block", steps=FRAME_STEPS, terminal=True,
             nonblocking=True, written=block(30, 3600, 7200), on=NATIVE),
-        Row("an interrupted wait", steps=OFF_STEPS, nonblocking=True, text=frame_off(5),
+        Talk("an interrupted wait", steps=OFF_STEPS, nonblocking=True, after_banner=frame_off(5),
             written=block(5), wrapper=injected("poll", "error=EINTR", path=None),
             needs=("strace",), on=NATIVE),
-        Row("a wait that fails", steps=[], nonblocking=True, text=ASK_FRAME + INPUT_ENDED,
+        Talk("a wait that fails", steps=[], nonblocking=True, after_banner=ASK_FRAME + INPUT_ENDED,
             wrapper=injected("poll", "error=ENOMEM", path=None), needs=("strace",), on=NATIVE),
     ]
 
@@ -209,7 +211,7 @@ class LongInput(Table):
     build allows it, the program may not grow its data past the limit."""
     SIZE = 8 << 20
     DIGITS, BLANKS, JUNK = b"9" * SIZE, b" " * SIZE, b"x" * SIZE
-    ROWS = [Row(name, stdin, text, written, limit_data=True) for name, stdin, text, written in [
+    ROWS = [Piped(name, stdin, text, written, limit_data=True) for name, stdin, text, written in [
         ("junk answer to the frame", b"y" + JUNK + b"\n" + b"1\n2\n3\n",
          frame_on(3600, 7200, 3), block(3, 3600, 7200)),
         ("digits as a time", b"y\n" + DIGITS + b"\n1\n2\n3\n",

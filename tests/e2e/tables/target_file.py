@@ -7,8 +7,10 @@ import signal
 import socket
 import stat
 
-from harness import (KEEP, Result, Row, Table, launch_of, observe, processes_under, start,
-                     stopped_under, wait_until)
+from host import processes_under, stopped_under
+from launch import Result, observe, start, wait_until
+from rows import KEEP, Driven, Piped
+from runner import Table
 from settings import ANYWHERE, NATIVE, WINDOWS
 from target import (FIXTURE, SPARSE_SIZE, block, full_device, make_sparse, patched, pattern,
                     read_only_fixture)
@@ -27,18 +29,18 @@ def sparse_file_kept(case, scratch, _):
 
 
 class TargetFile(Table):
-    ROWS = [Row(f"only the block changes in {size} bytes", FRAME_ONE_TO_TWO,
+    ROWS = [Piped(f"only the block changes in {size} bytes", FRAME_ONE_TO_TWO,
                 frame_on(3600, 7200, 30), block(30, 3600, 7200), fixture=pattern(size),
                 check=lambda case, s, _, size=size: case.assertEqual(len(s.read()),
                                                                       max(size, 512)))
             for size in (0, 100, 496, 500, 512, 4096)]
-    ROWS += [Row("a large sparse file keeps its size", FRAME_OFF_FIVE, frame_off(5),
+    ROWS += [Piped("a large sparse file keeps its size", FRAME_OFF_FIVE, frame_off(5),
                  fixture=make_sparse, check=sparse_file_kept)]
 
 
-def fault(name, *update, stdin=FRAME_OFF_FIVE, **options):
+def fault(name, *update, answers=FRAME_OFF_FIVE, **options):
     """A run of Enter and 5 whose update reports `update`."""
-    return Row(name, stdin, text=(frame_off(5, then=""), *update), **options)
+    return Piped(name, answers, (frame_off(5, then=""), *update), **options)
 
 
 def no_file_made(case, scratch, _):
@@ -62,7 +64,7 @@ class Faults(Table):
     ROWS = [
         fault("missing file is not created", OPEN_FAILED, ErrorLine(errno.ENOENT, 0x2),
               fixture=None, check=no_file_made,
-              raw=rb"\nError code 0x2: [^\r\n]*[^\s](\r\n|\n)\Z"),
+              stdout_pattern=rb"\nError code 0x2: [^\r\n]*[^\s](\r\n|\n)\Z"),
         fault("read-only file is left alone", OPEN_FAILED, ErrorLine(errno.EACCES, 0x5),
               fixture=read_only_fixture, unprivileged=True,
               check=lambda case, s, _: case.assertEqual(s.read(), FIXTURE)),
@@ -90,7 +92,7 @@ def locked(name, lock, refused):
     helper = ("hold_open", "vexa.sys", lock)
     if refused:
         return fault(name, WRITE_FAILED, ErrorLine(None, 0x21), CLOSING, helper=helper, on=WINDOWS)
-    return Row(name, FRAME_OFF_FIVE, frame_off(5), block(5), helper=helper, on=WINDOWS)
+    return Piped(name, FRAME_OFF_FIVE, frame_off(5), block(5), helper=helper, on=WINDOWS)
 
 
 class Locks(Table):
@@ -98,7 +100,7 @@ class Locks(Table):
     the write and keeps the old block; a lock over other bytes does not.
     Linux's locks are advisory, and not asked."""
     ROWS = [
-        Row("an advisory lock held by another process", FRAME_OFF_FIVE, frame_off(5), block(5),
+        Piped("an advisory lock held by another process", FRAME_OFF_FIVE, frame_off(5), block(5),
             wrapper=["flock", "-o", "-x", "vexa.sys"], needs=("flock",), on=NATIVE),
         locked("an exclusive lock over the block", "exclusive:496:16", True),
         locked("a shared lock over the block", "shared:496:16", True),
@@ -130,7 +132,7 @@ class InjectedFaults(Table):
         injected_fault("write", errno.EDQUOT, 0x1f, WRITE_FAILED, False),
         injected_fault("openat", errno.EACCES, None, OPEN_FAILED, False),
         injected_fault("openat", errno.EROFS, None, OPEN_FAILED, False),
-        Row("the target file is never read", FRAME_OFF_FIVE, frame_off(5), block(5),
+        Piped("the target file is never read", FRAME_OFF_FIVE, frame_off(5), block(5),
             wrapper=lambda s: traced(s.file("calls"), "vexa.sys",
                                      "read,pread64,readv,preadv,preadv2,mmap"),
             check=nothing_in_log, needs=("strace",), on=NATIVE),
@@ -147,10 +149,10 @@ def under_size_limit(name, fixture, limit):
     bytes: a limit that would cut the block short refuses the whole."""
     wrapper = ["prlimit", f"--fsize={limit}"]
     if limit >= 512:
-        return Row(f"{name}, limit {limit}", FRAME_ONE_TO_TWO, frame_on(3600, 7200, 30),
+        return Piped(f"{name}, limit {limit}", FRAME_ONE_TO_TWO, frame_on(3600, 7200, 30),
                    block(30, 3600, 7200), fixture=fixture, wrapper=wrapper, needs=("prlimit",),
                    on=NATIVE)
-    return Row(f"{name}, limit {limit}", FRAME_ONE_TO_TWO,
+    return Piped(f"{name}, limit {limit}", FRAME_ONE_TO_TWO,
                (frame_on(3600, 7200, 30, then=""), WRITE_FAILED,
                 ErrorLine(errno.EFBIG, None), CLOSING),
                fixture=fixture, wrapper=wrapper, needs=("prlimit",), on=NATIVE)
@@ -190,9 +192,9 @@ def log_while_sync_held(case, scratch, row):
         stopped = stopped_under(process.pid)
         return stopped if stopped and WRITING in log() else None
 
-    scratch.write(row.stdin, "answers")
+    scratch.write(row.answers, "answers")
     with open(scratch.file("answers"), "rb") as answers, open(scratch.file("log"), "wb") as out:
-        process = start(scratch.path, launch_of(row, scratch), stdin=answers, stdout=out)
+        process = start(scratch.path, row.launch(scratch), stdin=answers, stdout=out)
     try:
         wait_until(held, process, "the sync")
         case.assertTrue(log().endswith(OPENING + WRITING), log())
@@ -201,7 +203,7 @@ def log_while_sync_held(case, scratch, row):
         wait_until(lambda: continue_stopped(process) or "OK\n" in log(), process, "OK")
     finally:
         result = observe(process)
-    return Result(result.status, scratch.read("log"), result.err)
+    return Result(result.status, scratch.read("log"), result.stderr)
 
 
 def continue_stopped(process):
@@ -218,11 +220,11 @@ def continue_stopped(process):
 class Log(Table):
     """A log of a run shows every step before it is taken."""
     ROWS = [
-        Row("lines before the calls they announce", FRAME_OFF_FIVE, frame_off(5), block(5),
+        Piped("lines before the calls they announce", FRAME_OFF_FIVE, frame_off(5), block(5),
             wrapper=lambda s: traced(s.file("calls"), None, "openat,write,fsync,close",
                                      "-s", "64"),
             check=lines_before_steps, needs=("strace",), on=NATIVE),
-        Row("a log while the sync is held", FRAME_OFF_FIVE, frame_off(5), block(5),
+        Driven("a log while the sync is held", FRAME_OFF_FIVE, frame_off(5), block(5),
             wrapper=injected("fsync", "signal=SIGSTOP"), drive=log_while_sync_held,
             needs=("strace", "process-states")),
     ]
@@ -261,8 +263,8 @@ class Locale(Table):
                      locale(LC_MESSAGES="ru_RU.UTF-8", LC_CTYPE="C"), True),
         locale_fault("C", ENGLISH, False),
         locale_fault("a locale that is not installed", locale(LANG="xx_YY.UTF-8"), False),
-        *[Row(f"Turkish {answer!r}", answer + b"\n5\n", frame_off(5), block(5), env=TURKISH,
+        *[Piped(f"Turkish {answer!r}", answer + b"\n5\n", frame_off(5), block(5), env=TURKISH,
               on=NATIVE) for answer in (b"i", b"I")],
-        Row("Turkish y", FRAME_ONE_TO_TWO, frame_on(3600, 7200, 30), block(30, 3600, 7200),
+        Piped("Turkish y", FRAME_ONE_TO_TWO, frame_on(3600, 7200, 30), block(30, 3600, 7200),
             env=TURKISH, on=NATIVE),
     ]

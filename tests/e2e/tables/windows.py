@@ -4,12 +4,14 @@ import os
 import re
 import subprocess
 
-from harness import (WAITS_FOR_ENTER, Conversation, Row, Table, check_outcome, launch_of,
-                     observe, run_piped, start, wine_prefix)
+from conversation import WAITS_FOR_ENTER, Conversation
+from host import wine_prefix
+from launch import observe, start
+from rows import Driven, Talk, check_outcome
+from runner import Table
 from settings import WIN64, WINDOWS
-from tables.answers import OFF_STEPS
-from target import block, patched, pattern
-from transcript import (ASK_FRAME, ASK_TIMEOUT, FRAME_OFF_FIVE, HOLD, WRITTEN, frame_off)
+from target import patched, pattern
+from transcript import ASK_FRAME, ASK_TIMEOUT, FRAME_OFF_FIVE, HOLD, OFF_FIVE, OFF_STEPS, WRITTEN
 
 RUSSIAN = {"LANG": "ru_RU.UTF-8", "LC_ALL": "ru_RU.UTF-8"}
 
@@ -18,13 +20,13 @@ def russian_text_on_console(case, scratch, row):
     """Redirected, the text keeps the system's own bytes (code page 1251);
     on the console it reads as those words, not as their bytes in the
     console's own code page."""
-    piped = run_piped(scratch, row)
+    piped = observe(start(scratch.path, row.launch(scratch), stdin=subprocess.PIPE), row.answers)
     check_outcome(case, piped)
-    line = re.search(rb"Error code 0x2: ([^\r\n]+)\r\n\Z", piped.raw)
-    case.assertIsNotNone(line, piped.raw)
+    line = re.search(rb"Error code 0x2: ([^\r\n]+)\r\n\Z", piped.stdout)
+    case.assertIsNotNone(line, piped.stdout)
     text = line.group(1).decode("cp1251")
     case.assertRegex(text, "[А-Яа-я]{4}")
-    with Conversation(scratch.path, launch_of(row, scratch), terminal=True,
+    with Conversation(scratch.path, row.launch(scratch), terminal=True,
                       encoding="utf-8") as user:
         for step in OFF_STEPS + [(HOLD, b"\n")]:
             user.answer(*step)
@@ -42,6 +44,11 @@ def screen_shows(*shown, hidden=()):
     return check
 
 
+def as_keys(run):
+    """A run's answers as the window helper types them, "|" for Enter."""
+    return run.typed().decode().replace("\n", "|")
+
+
 def on_screen(text):
     """`text` as a console window's rows show it: no blanks at their ends."""
     return "".join(line.rstrip() + "\n" for line in text.splitlines())
@@ -52,7 +59,7 @@ def double_clicked(case, scratch, row):
     window of its own on the virtual display, as a double-click does, types
     the answers into that window, and prints the window's rows as they
     stood when the program asked for Enter: that output is the result."""
-    return observe(start(scratch.path, launch_of(row, scratch), stdin=None))
+    return observe(start(scratch.path, row.launch(scratch), stdin=None))
 
 
 def system32_not_syswow64(wow64_copy):
@@ -68,11 +75,11 @@ def system32_not_syswow64(wow64_copy):
             if wow64_copy:
                 with open(syswow64, "wb") as f:
                     f.write(pattern(600, seed=2))
-            process = start(scratch.path, launch_of(row, scratch), stdin=subprocess.PIPE,
+            process = start(scratch.path, row.launch(scratch), stdin=subprocess.PIPE,
                             cwd=os.path.dirname(system32))
-            result = observe(process, row.stdin)
+            result = observe(process, row.answers)
             with open(system32, "rb") as f:
-                case.assertEqual(f.read(), patched(pattern(600, seed=1), block(5)))
+                case.assertEqual(f.read(), patched(pattern(600, seed=1), OFF_FIVE.block()))
             if wow64_copy:
                 with open(syswow64, "rb") as f:
                     case.assertEqual(f.read(), pattern(600, seed=2))
@@ -89,29 +96,32 @@ class Windows(Table):
     WOW64, and a console window of its own that waits for Enter, however
     early Enter was typed."""
     ROWS = [
-        Row("system text in the system's language", FRAME_OFF_FIVE, fixture=None, env=RUSSIAN,
-            drive=russian_text_on_console, on=WINDOWS),
-        Row("double-clicked window waits for Enter", written=block(5),
-            text=on_screen(ASK_FRAME + "\n; Timeframe=0\n" + ASK_TIMEOUT + "5\n; Timer=5\n"
-                           + WRITTEN + HOLD),
-            helper=("new_console_user", "|5|"), desktop=True, drive=double_clicked, on=WINDOWS),
-        Row("a raw-mode window: stray keys are read, Enter closes it", written=block(5),
-            text=on_screen(frame_off(5) + HOLD), helper=("new_console_user", "|5|", "raw"),
-            desktop=True, drive=double_clicked, on=WINDOWS),
-        Row("a window of its own, the output piped: the hold line is out before the wait",
-            written=block(5), text=frame_off(5) + HOLD, helper=("new_console_user", "|5|", "piped"),
-            desktop=True, drive=double_clicked, on=WINDOWS),
-        Row("own console window waits for Enter", terminal=True, written=block(5),
-            steps=OFF_STEPS + [(WRITTEN + HOLD, b""), WAITS_FOR_ENTER], on=WINDOWS),
-        Row("an Enter typed ahead does not close the window", terminal=True, written=block(5),
-            steps=[(ASK_FRAME, b"\n"), (ASK_TIMEOUT, b"5\n\n"), (WRITTEN + HOLD, b""),
-                   WAITS_FOR_ENTER],
-            on=WINDOWS),
-        Row("a console shared with the command prompt does not wait", terminal=True,
-            written=block(5), via_cmd=True, steps=OFF_STEPS,
-            check=screen_shows(WRITTEN, hidden=[HOLD]), on=WINDOWS),
-        Row("System32 beside a SysWOW64 copy", FRAME_OFF_FIVE, text=frame_off(5), fixture=None,
-            drive=system32_not_syswow64(True), on=WIN64),
-        Row("System32 alone", FRAME_OFF_FIVE, text=frame_off(5), fixture=None,
-            drive=system32_not_syswow64(False), on=WIN64),
+        Driven("system text in the system's language", FRAME_OFF_FIVE, fixture=None, env=RUSSIAN,
+               drive=russian_text_on_console, on=WINDOWS),
+        Driven("double-clicked window waits for Enter", written=OFF_FIVE.block(),
+               after_banner=on_screen(OFF_FIVE.echoed() + HOLD),
+               helper=("new_console_user", as_keys(OFF_FIVE)), desktop=True,
+               drive=double_clicked, on=WINDOWS),
+        Driven("a raw-mode window: stray keys are read, Enter closes it", written=OFF_FIVE.block(),
+               after_banner=on_screen(OFF_FIVE.text() + HOLD),
+               helper=("new_console_user", as_keys(OFF_FIVE), "raw"), desktop=True,
+               drive=double_clicked, on=WINDOWS),
+        Driven("a window of its own, the output piped: the hold line is out before the wait",
+               written=OFF_FIVE.block(), after_banner=OFF_FIVE.text() + HOLD,
+               helper=("new_console_user", as_keys(OFF_FIVE), "piped"), desktop=True,
+               drive=double_clicked, on=WINDOWS),
+        Talk("own console window waits for Enter", terminal=True, written=OFF_FIVE.block(),
+             steps=OFF_STEPS + [(WRITTEN + HOLD, b""), WAITS_FOR_ENTER], on=WINDOWS),
+        Talk("an Enter typed ahead does not close the window", terminal=True,
+             written=OFF_FIVE.block(),
+             steps=[(ASK_FRAME, b"\n"), (ASK_TIMEOUT, b"5\n\n"), (WRITTEN + HOLD, b""),
+                    WAITS_FOR_ENTER],
+             on=WINDOWS),
+        Talk("a console shared with the command prompt does not wait", terminal=True,
+             written=OFF_FIVE.block(), via_cmd=True, steps=OFF_STEPS,
+             check=screen_shows(WRITTEN, hidden=[HOLD]), on=WINDOWS),
+        Driven("System32 beside a SysWOW64 copy", FRAME_OFF_FIVE, OFF_FIVE.text(), fixture=None,
+               drive=system32_not_syswow64(True), on=WIN64),
+        Driven("System32 alone", FRAME_OFF_FIVE, OFF_FIVE.text(), fixture=None,
+               drive=system32_not_syswow64(False), on=WIN64),
     ]

@@ -1,0 +1,188 @@
+"""Starting the program as a row says, and what it did: the one place that
+starts the programs under test."""
+
+import dataclasses
+import os
+import resource
+import shutil
+import signal
+import subprocess
+import time
+from typing import Callable, Optional, Union
+
+import host
+from settings import SETTINGS, on_windows
+from transcript import normalise
+
+# A command that runs the program's command line after its own, or a
+# function of the row's scratch folder that gives it.
+Wrapper = Union[list, tuple, Callable]
+
+
+@dataclasses.dataclass(kw_only=True)
+class Launch:
+    """How the program is started."""
+    args: tuple = ()
+    # A command that runs the program's command line after its own; a Row
+    # may give a function of its scratch folder that gives the command.
+    wrapper: Wrapper = ()
+    # With an ordinary user's rights (SETTINGS.unprivileged).
+    unprivileged: bool = False
+    # Typed at a Windows command prompt, its exe copied into the folder.
+    via_cmd: bool = False
+    # A Windows helper that starts the program, its exe copied into the
+    # folder: its name in SETTINGS.helpers and the arguments after the
+    # program's.
+    helper: tuple = ()
+    # In the Wine prefix whose programs open windows, on its X display.
+    desktop: bool = False
+    env: Optional[dict] = None
+    # The data segment capped at SETTINGS.data_limit_mib.
+    limit_data: bool = False
+    # vexaget, the program that reads the block back, instead of vexaset.
+    reader: bool = False
+    # Copied into the scratch folder, with its emulator if it has one, and
+    # run with that folder as the root: no C library, no /dev, no locale.
+    empty_root: bool = False
+    # The capabilities of the machine (host.py) that the row needs.
+    needs: tuple = ()
+
+
+def prefix_variant(launch):
+    """Which of the build's Wine prefixes a launch (or a row) runs in."""
+    return "unprivileged" if launch.unprivileged else "desktop" if launch.desktop else ""
+
+
+def command(folder, launch):
+    path, exe = (SETTINGS.reader, "vexaget.exe") if launch.reader else (SETTINGS.program,
+                                                                       "vexaset.exe")
+    program = [*SETTINGS.emulator, path, *launch.args]
+    if launch.via_cmd or launch.helper:
+        shutil.copy2(path, os.path.join(folder, exe))
+    if launch.empty_root:
+        program = ["chroot", folder, *in_root(folder, [*SETTINGS.emulator, path]), *launch.args]
+    if launch.via_cmd:
+        program = ["cmd", "/c", " ".join([exe, *launch.args])]
+    elif launch.helper:
+        name, *helper_args = launch.helper
+        program = [SETTINGS.helpers[name], exe, *helper_args]
+    if on_windows():
+        # Around Wine alone, inside the launcher: never around a server.
+        around = [word for part in launch.wrapper for word in ("--wrapper", part)]
+        started = host.wine_launcher(prefix_variant(launch)) + around + program
+    else:
+        started = list(launch.wrapper) + program
+    if launch.unprivileged:
+        # An ordinary user's rights; its Wine prefix has a server started
+        # the same way, since the server is what opens files there.
+        started = [SETTINGS.unprivileged] + started
+    return started
+
+
+def in_root(folder, commands):
+    """Each of `commands`, a program, copied into `folder`, as the path
+    it has there once `folder` is the root."""
+    inside = []
+    for command_path in commands:
+        name = os.path.basename(command_path)
+        shutil.copy2(shutil.which(command_path) or command_path, os.path.join(folder, name))
+        inside.append("/" + name)
+    return inside
+
+
+def environment(launch):
+    env = dict(os.environ, **(launch.env or {}))
+    if launch.desktop:
+        with open(SETTINGS.display_file) as f:
+            env["DISPLAY"] = f.read().strip()
+    return env
+
+
+def child_setup(launch):
+    """What the child does before it becomes the program: takes what a shell
+    hands a program, no signal blocked or ignored whatever this harness
+    ignores itself, and a process group of its own, so that all it starts
+    can be stopped with it."""
+    limit = None
+    if launch.limit_data and SETTINGS.data_limit_mib:
+        limit = SETTINGS.data_limit_mib << 20
+
+    def setup():
+        os.setpgid(0, 0)
+        signal.pthread_sigmask(signal.SIG_SETMASK, ())
+        for number in signal.valid_signals():
+            if number not in (signal.SIGKILL, signal.SIGSTOP):
+                try:
+                    signal.signal(number, signal.SIG_DFL)
+                except (OSError, ValueError):
+                    pass  # a signal the C library keeps for itself
+        if limit is not None:
+            resource.setrlimit(resource.RLIMIT_DATA, (limit, limit))
+    return setup
+
+
+def start(folder, launch, stdin, stdout=subprocess.PIPE, cwd=None, plain=False):
+    """The program started in `folder` (or `cwd`) as `launch` says, with
+    its standard error on a pipe of its own. A `plain` start, four times as
+    quick, is for the runs of a property, which meet no signal and no limit:
+    a process group of its own, and the dispositions that Python itself
+    sets back to their defaults, but the signal mask this harness has."""
+    setup = dict(process_group=0) if plain else dict(preexec_fn=child_setup(launch))
+    return subprocess.Popen(command(folder, launch), stdin=stdin, stdout=stdout,
+                            stderr=subprocess.PIPE, cwd=cwd or folder, env=environment(launch),
+                            **setup)
+
+
+def stop(process):
+    """Ends the program and whatever it started that is still there."""
+    try:
+        os.killpg(process.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    process.wait()
+
+
+@dataclasses.dataclass
+class Result:
+    """What the program did: its exit status, standard output, standard error."""
+    status: int
+    stdout: bytes
+    stderr: bytes = b""
+
+    def text(self):
+        """Standard output as text, its line ends made plain."""
+        return normalise(self.stdout)
+
+    def error_text(self):
+        """Standard error as text, its line ends made plain."""
+        return normalise(self.stderr)
+
+
+def without_tool_notes(stderr):
+    """Standard error without what a wrapping tool says of itself."""
+    return b"".join(line for line in (stderr or b"").splitlines(keepends=True)
+                    if not line.startswith(b"strace: "))
+
+
+def observe(process, answers=None):
+    """Feeds `answers`, waits for the end, and gives what the program did."""
+    try:
+        out, err = process.communicate(answers, timeout=SETTINGS.timeout)
+    except subprocess.TimeoutExpired:
+        stop(process)
+        raise AssertionError(f"still running after {SETTINGS.timeout} s") from None
+    finally:
+        stop(process)
+    return Result(process.returncode, out or b"", without_tool_notes(err))
+
+
+def wait_until(condition, process, what):
+    """Waits for a state of the program, failing should it end first."""
+    deadline = time.monotonic() + SETTINGS.timeout
+    while not (found := condition()):
+        if process.poll() is not None:
+            raise AssertionError(f"ended before {what}")
+        if time.monotonic() > deadline:
+            raise AssertionError(f"never reached {what}")
+        time.sleep(0.01)
+    return found

@@ -1,0 +1,61 @@
+"""The runner of the tables: a group is a class derived from Table, whose
+ROWS each run in a scratch folder of their own, where they run at all:
+on the platform at hand, and where the machine has what they need."""
+
+import unittest
+
+import host
+from launch import prefix_variant
+from rows import Scratch
+from settings import SETTINGS
+
+# Every group, in the order its class is defined.
+GROUPS = []
+# The names of the rows that were run, passed or not, and of those skipped
+# with the needs that the machine lacks.
+RAN = []
+SKIPPED = []
+
+
+def runs_here(row):
+    return SETTINGS.platform in row.on and SETTINGS.row_filter in row.name
+
+
+def needs_of(row):
+    """What the row needs of the machine: its own needs, an ordinary
+    user's rights where it runs with them, and a static program that the
+    machine lets it run in an empty root."""
+    return (tuple(row.needs) + (("ordinary-user",) if row.unprivileged else ())
+            + (("chroot", "static-program") if row.empty_root else ()))
+
+
+class Table(unittest.TestCase):
+    """A group: its ROWS, each run where it runs. Each class derived from it
+    is a group of its own; Table itself is none."""
+    maxDiff = None
+    ROWS = []
+    # Seconds the group may take, where that is more than a test's default.
+    TIMEOUT = None
+
+    def __init_subclass__(cls, **kwargs):
+        super().__init_subclass__(**kwargs)
+        GROUPS.append(cls)
+
+    @classmethod
+    def prefixes(cls, platforms):
+        """The variants of the Wine prefix that its rows on `platforms` run in."""
+        return {prefix_variant(row) for row in cls.ROWS if row.on & platforms} - {""}
+
+    def test_rows(self):
+        rows = [row for row in self.ROWS if runs_here(row)]
+        if not rows:
+            self.skipTest("no row of this group runs here")
+        for row in rows:
+            with self.subTest(row.name):
+                lacking = host.missing(needs_of(row))
+                if lacking:
+                    SKIPPED.append((row.name, lacking))
+                    self.skipTest("needs " + ", ".join(map(host.describe, lacking)))
+                RAN.append(row.name)
+                with Scratch() as scratch:
+                    row.run(self, scratch)
