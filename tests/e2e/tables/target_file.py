@@ -111,6 +111,13 @@ class Locks(Table):
 
 
 def injected_fault(syscall, code, windows_code, update, written):
+    """A run of Enter and 5 whose `syscall` on the file fails with `code`
+    (`written`: after the block went in): the update reports `update` and
+    the system's line. Under Wine strace follows the Windows program's own
+    process, whose calls on the file are those Wine makes for it there, and
+    `windows_code` is what the program then reports; None where the call is
+    not made there (Wine's server opens the file), so the row runs natively
+    alone."""
     closing = () if syscall == "openat" else (CLOSING,)
     return fault(f"{syscall} fails with {errno.errorcode[code]}",
                  update, ErrorLine(code, windows_code), *closing,
