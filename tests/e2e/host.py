@@ -24,8 +24,10 @@ def _program_native():
 
 def _strace():
     # Under Wine strace follows the Windows program's own client process:
-    # calls on the file that the server makes are beyond it.
-    return shutil.which("strace") is not None and _program_native()
+    # calls on the file that the server makes are beyond it. Under qemu it
+    # follows the emulator, which makes the program's calls on its files and
+    # streams as its own, one for one (and its waits as ppoll).
+    return shutil.which("strace") is not None
 
 
 def _mount_namespace():
@@ -88,7 +90,7 @@ def _static_program():
 
 # Each capability: how it is looked at, and what a row that needs it uses.
 CAPABILITIES = {
-    "strace": (_strace, "strace, on the program's own system calls (not an emulator's)"),
+    "strace": (_strace, "strace, following and failing the program's system calls"),
     "prlimit": (_on_path("prlimit"), "prlimit"),
     "stdbuf": (_on_path("stdbuf"), "stdbuf"),
     "flock": (_on_path("flock"), "flock"),
@@ -97,7 +99,6 @@ CAPABILITIES = {
     "/dev/full": (_full_device, "/dev/full"),
     "process-states": (_process_states, "the states of processes, in /proc"),
     "input-waits": (_input_waits, "the system call a process of the program waits in, in /proc"),
-    "native-code": (_program_native, "the program's code run as it is, not emulated"),
     "chroot": (_chroot, "chroot, as root"),
     "static-program": (_static_program, "a program linked statically"),
 }

@@ -15,6 +15,7 @@ from launch import Launch, observe, start
 from settings import ANYWHERE, on_windows
 from target import block, patched, pattern
 from transcript import ErrorLine, Pieces, expected_pattern, hhmmss
+from wrappers import check_injected
 
 # A 600-byte file holding the block of a timeout of 30 with the frame from
 # one to two, and one holding a timeout of 5 with the frame off.
@@ -66,6 +67,7 @@ class ReadRow(Launch):
         if not self.terminal:
             shown = result.text()
         case.assertEqual(result.status, self.status, result.stderr)
+        check_injected(case, scratch, self.wrapper)
         if self.text is not None:
             case.assertEqual(shown, self.text, result.stderr)
         case.assertRegex(result.error_text(), "^" + expected_pattern(self.error_text) + r"\Z")

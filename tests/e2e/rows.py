@@ -15,6 +15,7 @@ from launch import Launch, Result, observe, start
 from settings import ANYWHERE, NATIVE
 from target import FIXTURE, patched
 from transcript import Pieces, expected_pattern
+from wrappers import check_injected
 
 
 class Keep:
@@ -96,6 +97,7 @@ class Row(Launch):
         lay_fixture(scratch, self.fixture)
         result = self.feed(case, scratch)
         check_outcome(case, result)
+        check_injected(case, scratch, self.launch(scratch).wrapper)
         if self.stdout_pattern is not None:
             case.assertRegex(result.stdout, self.stdout_pattern)
         if isinstance(self.after_banner, str):

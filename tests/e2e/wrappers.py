@@ -18,10 +18,36 @@ def traced(log, path, syscalls, *options):
             "-e", f"trace={syscalls}", *options]
 
 
+# Where strace notes the calls it follows and the fault it injects, in the
+# program's working folder.
+INJECTION_LOG = "injected-faults.log"
+
+
+class Injection(list):
+    """strace's command line that injects a fault, which its log must show
+    injected (`mark`): a fault that never happened would leave the row
+    nothing to show."""
+    mark = "(INJECTED)"
+
+
 def injected(syscall, action, path="vexa.sys", when=1):
     """strace, doing `action` (error=EIO, signal=SIGSTOP, ...) to the
-    when-th call of `syscall` on `path`."""
-    return traced("/dev/null", path, syscall, "-e", f"inject={syscall}:{action}:when={when}")
+    when-th call of `syscall` on `path` (a set of names for a call that each
+    architecture makes as another: poll,ppoll)."""
+    injection = Injection(traced(INJECTION_LOG, path, syscall,
+                                 "-e", f"inject={syscall}:{action}:when={when}"))
+    kind, _, value = action.partition("=")
+    if kind == "signal":
+        # An injected signal shows as one that the kernel sent.
+        injection.mark = f"--- {value} {{si_signo={value}, si_code=SI_KERNEL}} ---"
+    return injection
+
+
+def check_injected(case, scratch, wrapper):
+    """Where the row injects a fault, the trace shows it injected."""
+    if isinstance(wrapper, Injection):
+        log = scratch.read(INJECTION_LOG).decode("latin-1")
+        case.assertIn(wrapper.mark, log, "the fault was never injected")
 
 
 def failing(syscall, code, path="vexa.sys", when=1):

@@ -19,10 +19,10 @@ ENGLISH = {"LANG": "C", "LC_ALL": "C"}
 class EmptyRoot(Table):
     ROWS = [
         Piped("the frame from one to two", FRAME_ONE_TO_TWO, frame_on(3600, 7200, 30),
-            block(30, 3600, 7200), empty_root=True, on=NATIVE),
+              block(30, 3600, 7200), empty_root=True, on=NATIVE),
         Piped("no file, German asked: English text", b"\n5\n",
-            (frame_off(5, then=""), OPEN_FAILED, ErrorLine(errno.ENOENT, None, ENGLISH)),
-            fixture=None, env=GERMAN, empty_root=True, on=NATIVE),
+              (frame_off(5, then=""), OPEN_FAILED, ErrorLine(errno.ENOENT, None, ENGLISH)),
+              fixture=None, env=GERMAN, empty_root=True, on=NATIVE),
         ReadRow(name="read back in words", text=in_words(5), files={"vexa.sys": FRAME_OFF_FILE},
                 empty_root=True, on=NATIVE),
         ReadRow(name="read back, no file, German asked: English text", status=UNREAD, files={},

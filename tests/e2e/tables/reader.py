@@ -59,7 +59,8 @@ class Reading(Table):
                 + heading("sub/off.sys") + in_words(*OFF),
                 files={"vexa.sys": FRAME_ONE_TO_TWO_FILE, "sub/off.sys": FRAME_OFF_FILE}),
         ReadRow(name="several files in JSON, one array", args=("--json", "vexa.sys", "off.sys"),
-                text=as_json(json_settings("vexa.sys", *ONE_TO_TWO), json_settings("off.sys", *OFF)),
+                text=as_json(json_settings("vexa.sys", *ONE_TO_TWO),
+                             json_settings("off.sys", *OFF)),
                 files={"vexa.sys": FRAME_ONE_TO_TWO_FILE, "off.sys": FRAME_OFF_FILE}),
         ReadRow(name="files after --", args=("--", "--json"), text=in_words(*OFF),
                 files={"--json": FRAME_OFF_FILE}),
@@ -154,7 +155,8 @@ class ReadingFailures(Table):
     read all the same."""
     ROWS = [
         ReadRow(name="no file, and none made", status=UNREAD,
-                error_text=open_failed("vexa.sys", errno.ENOENT, 0x2), files={}, check=nothing_made),
+                error_text=open_failed("vexa.sys", errno.ENOENT, 0x2), files={},
+                check=nothing_made),
         ReadRow(name="a missing file, then one read", args=("nope", "vexa.sys"), status=UNREAD,
                 text=heading("vexa.sys", first=True) + in_words(*ONE_TO_TWO),
                 error_text=open_failed("nope", errno.ENOENT, 0x2)),
@@ -174,7 +176,8 @@ class ReadingFailures(Table):
                 error_text=too_short("vexa.sys"), text=as_json(json_failure(
                     "vexa.sys", "shorter than 512 bytes")), files={"vexa.sys": b"x" * 500}),
         ReadRow(name="a file the user may not read", status=UNREAD, unprivileged=True,
-                error_text=open_failed("vexa.sys", errno.EACCES, 0x5), files={"vexa.sys": unreadable}),
+                error_text=open_failed("vexa.sys", errno.EACCES, 0x5),
+                files={"vexa.sys": unreadable}),
         ReadRow(name="a file of another user", text=in_words(*OFF), unprivileged=True,
                 atime_kept=False, files={"vexa.sys": owned_by_another_user}, on=NATIVE),
         ReadRow(name="a folder", status=UNREAD, error_text=not_a_file("vexa.sys"),
@@ -192,7 +195,8 @@ class ReadingFailures(Table):
         ReadRow(name="standard input closed", text=in_words(*ONE_TO_TWO),
                 wrapper=closing([0]), on=NATIVE),
         ReadRow(name="standard output closed", status=UNREAD, text="", wrapper=closing([1]),
-                error_text=("Error writing the output.\n", ErrorLine(errno.EBADF, None)), on=NATIVE),
+                error_text=("Error writing the output.\n", ErrorLine(errno.EBADF, None)),
+                on=NATIVE),
         ReadRow(name="more files than descriptors", args=("vexa.sys",) * 20,
                 text="".join(heading("vexa.sys", first=i == 0) + in_words(*ONE_TO_TWO)
                             for i in range(20)),
@@ -238,7 +242,8 @@ def parsed_by_jq_and_python(name_bytes):
 def name_row(name_bytes, description):
     name = os.fsdecode(name_bytes)
     return ReadRow(name=f"JSON of a name with {description}", args=("--json", name),
-                   text=as_json(json_settings(name, *ONE_TO_TWO)), files={name: FRAME_ONE_TO_TWO_FILE},
+                   text=as_json(json_settings(name, *ONE_TO_TWO)),
+                   files={name: FRAME_ONE_TO_TWO_FILE},
                    check=parsed_by_jq_and_python(name_bytes), on=NATIVE)
 
 

@@ -11,7 +11,8 @@ from rows import KEEP, Driven, Piped, Talk
 from runner import Table
 from settings import ANYWHERE, NATIVE, WINDOWS
 from target import block, pattern
-from transcript import (FRAME_STEPS, OFF_STEPS, ASK_END, ASK_FRAME, ASK_START, ASK_TIMEOUT, BAD_TIME, BAD_TIMEOUT,
+from transcript import (FRAME_STEPS, OFF_STEPS, ASK_END, ASK_FRAME, ASK_START, ASK_TIMEOUT,
+                        BAD_TIME, BAD_TIMEOUT,
                         CLOSING, FRAME_OFF_FIVE, FRAME_ONE_TO_TWO, INPUT_ENDED, WRITE_FAILED,
                         ErrorLine, frame_answer, frame_off, frame_on, time_answer)
 from wrappers import WITHOUT_DEV, closing, failing, injected, target_opened_at, traced
@@ -33,21 +34,21 @@ class Streams(Table):
     nothing else, or, where the limit would cut the block, nothing at all."""
     ROWS = [
         Piped("closed output", FRAME_ONE_TO_TWO, written=block(30, 3600, 7200),
-            fixture=pattern(512), wrapper=closing([1]), on=NATIVE),
+              fixture=pattern(512), wrapper=closing([1]), on=NATIVE),
         Piped("closed unbuffered output", FRAME_ONE_TO_TWO, written=block(30, 3600, 7200),
-            fixture=pattern(512), wrapper=closing([1]) + ["stdbuf", "-o0"], needs=("stdbuf",),
-            on=NATIVE),
+              fixture=pattern(512), wrapper=closing([1]) + ["stdbuf", "-o0"], needs=("stdbuf",),
+              on=NATIVE),
         Piped("vanished reader of the output", FRAME_ONE_TO_TWO, written=block(30, 3600, 7200),
-            reader_gone=True, on=NATIVE),
+              reader_gone=True, on=NATIVE),
         Piped("file-size limit is a failed write", FRAME_OFF_FIVE,
-            (frame_off(5, then=""), WRITE_FAILED, ErrorLine(errno.EFBIG, None), CLOSING),
-            fixture=pattern(100), wrapper=["prlimit", "--fsize=500"], needs=("prlimit",),
-            on=NATIVE),
+              (frame_off(5, then=""), WRITE_FAILED, ErrorLine(errno.EFBIG, None), CLOSING),
+              fixture=pattern(100), wrapper=["prlimit", "--fsize=500"], needs=("prlimit",),
+              on=NATIVE),
         # Forty refused timeouts make over a kilobyte of text.
         Driven("a log that the file-size limit cuts", b"\n" + b"x\n" * 40 + b"5\n",
-            written=block(5), wrapper=["prlimit", "--fsize=512"], drive=log_under_size_limit,
-            check=lambda case, scratch, result: case.assertEqual(len(result.stdout), 512),
-            needs=("prlimit",), on=NATIVE),
+               written=block(5), wrapper=["prlimit", "--fsize=512"], drive=log_under_size_limit,
+               check=lambda case, scratch, result: case.assertEqual(len(result.stdout), 512),
+               needs=("prlimit",), on=NATIVE),
     ]
 
 
@@ -91,7 +92,7 @@ def without_standard(missing, name, **launch):
     reads, writes = "0" not in missing, "1" not in missing
     text = {(True, True): frame_on(3600, 7200, 30), (False, True): ASK_FRAME + INPUT_ENDED}
     return Piped(name, FRAME_ONE_TO_TWO, text.get((reads, writes)),
-               block(30, 3600, 7200) if reads else KEEP, fixture=pattern(512), **launch)
+                 block(30, 3600, 7200) if reads else KEEP, fixture=pattern(512), **launch)
 
 
 def closed_standard(fds, with_dev):
@@ -180,13 +181,18 @@ class EndOfInput(Table):
     ROWS = [Piped(f"ends after {stdin!r}", stdin, asked + INPUT_ENDED) for stdin, asked in ENDED]
     ROWS += [
         Piped("a read fails at the first read", FRAME_ONE_TO_TWO, ASK_FRAME + INPUT_ENDED,
-            answers_file=True, needs=("strace",), on=NATIVE,
-            wrapper=lambda s: failing("read", errno.EIO, s.file("answers"))),
+              answers_file=True, needs=("strace",), on=NATIVE,
+              wrapper=lambda s: failing("read", errno.EIO, s.file("answers"))),
         Driven("a read fails in the middle of an entry", b"y\n01:00:00\n02:|30\n",
-            frame_answer(True) + time_answer(ASK_START, 3600) + ASK_END + INPUT_ENDED,
-            wrapper=lambda s: failing("read", errno.EIO, s.file("answers"), when=2),
-            drive=failed_read_mid_entry, needs=("strace",), on=NATIVE),
+               frame_answer(True) + time_answer(ASK_START, 3600) + ASK_END + INPUT_ENDED,
+               wrapper=lambda s: failing("read", errno.EIO, s.file("answers"), when=2),
+               drive=failed_read_mid_entry, needs=("strace",), on=NATIVE),
     ]
+
+
+# The calls that a wait for input is: poll, or as an architecture without
+# it (aarch64) or with 64-bit times (i386) makes it.
+WAITS = "poll,ppoll,ppoll_time64"
 
 
 class NonBlockingInput(Table):
@@ -194,15 +200,16 @@ class NonBlockingInput(Table):
     is typed only once the program waits for it, and is taken. A wait that
     a signal interrupts goes on; a wait that fails ends the input."""
     ROWS = [
-        Talk("a pipe that does not block", steps=OFF_STEPS, nonblocking=True, after_banner=frame_off(5),
-            written=block(5), on=ANYWHERE),
+        Talk("a pipe that does not block", steps=OFF_STEPS, nonblocking=True,
+             after_banner=frame_off(5),
+             written=block(5), on=ANYWHERE),
         Talk("a terminal that does not block", steps=FRAME_STEPS, terminal=True,
-            nonblocking=True, written=block(30, 3600, 7200), on=NATIVE),
+             nonblocking=True, written=block(30, 3600, 7200), on=NATIVE),
         Talk("an interrupted wait", steps=OFF_STEPS, nonblocking=True, after_banner=frame_off(5),
-            written=block(5), wrapper=injected("poll", "error=EINTR", path=None),
-            needs=("strace",), on=NATIVE),
+             written=block(5), wrapper=injected(WAITS, "error=EINTR", path=None),
+             needs=("strace", "input-waits"), on=NATIVE),
         Talk("a wait that fails", steps=[], nonblocking=True, after_banner=ASK_FRAME + INPUT_ENDED,
-            wrapper=injected("poll", "error=ENOMEM", path=None), needs=("strace",), on=NATIVE),
+             wrapper=injected(WAITS, "error=ENOMEM", path=None), needs=("strace",), on=NATIVE),
     ]
 
 

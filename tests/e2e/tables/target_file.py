@@ -30,12 +30,12 @@ def sparse_file_kept(case, scratch, _):
 
 class TargetFile(Table):
     ROWS = [Piped(f"only the block changes in {size} bytes", FRAME_ONE_TO_TWO,
-                frame_on(3600, 7200, 30), block(30, 3600, 7200), fixture=pattern(size),
-                check=lambda case, s, _, size=size: case.assertEqual(len(s.read()),
-                                                                      max(size, 512)))
+                  frame_on(3600, 7200, 30), block(30, 3600, 7200), fixture=pattern(size),
+                  check=lambda case, s, _, size=size: case.assertEqual(len(s.read()),
+                                                                        max(size, 512)))
             for size in (0, 100, 496, 500, 512, 4096)]
     ROWS += [Piped("a large sparse file keeps its size", FRAME_OFF_FIVE, frame_off(5),
-                 fixture=make_sparse, check=sparse_file_kept)]
+                   fixture=make_sparse, check=sparse_file_kept)]
 
 
 def fault(name, *update, answers=FRAME_OFF_FIVE, **options):
@@ -101,7 +101,7 @@ class Locks(Table):
     Linux's locks are advisory, and not asked."""
     ROWS = [
         Piped("an advisory lock held by another process", FRAME_OFF_FIVE, frame_off(5), block(5),
-            wrapper=["flock", "-o", "-x", "vexa.sys"], needs=("flock",), on=NATIVE),
+              wrapper=["flock", "-o", "-x", "vexa.sys"], needs=("flock",), on=NATIVE),
         locked("an exclusive lock over the block", "exclusive:496:16", True),
         locked("a shared lock over the block", "shared:496:16", True),
         locked("a lock over its last byte", "shared:511:1", True),
@@ -140,9 +140,9 @@ class InjectedFaults(Table):
         injected_fault("openat", errno.EACCES, None, OPEN_FAILED, False),
         injected_fault("openat", errno.EROFS, None, OPEN_FAILED, False),
         Piped("the target file is never read", FRAME_OFF_FIVE, frame_off(5), block(5),
-            wrapper=lambda s: traced(s.file("calls"), "vexa.sys",
-                                     "read,pread64,readv,preadv,preadv2,mmap"),
-            check=nothing_in_log, needs=("strace",), on=NATIVE),
+              wrapper=lambda s: traced(s.file("calls"), "vexa.sys",
+                                       "read,pread64,readv,preadv,preadv2,mmap"),
+              check=nothing_in_log, needs=("strace",), on=NATIVE),
     ]
 
 
@@ -157,12 +157,12 @@ def under_size_limit(name, fixture, limit):
     wrapper = ["prlimit", f"--fsize={limit}"]
     if limit >= 512:
         return Piped(f"{name}, limit {limit}", FRAME_ONE_TO_TWO, frame_on(3600, 7200, 30),
-                   block(30, 3600, 7200), fixture=fixture, wrapper=wrapper, needs=("prlimit",),
-                   on=NATIVE)
+                     block(30, 3600, 7200), fixture=fixture, wrapper=wrapper, needs=("prlimit",),
+                     on=NATIVE)
     return Piped(f"{name}, limit {limit}", FRAME_ONE_TO_TWO,
-               (frame_on(3600, 7200, 30, then=""), WRITE_FAILED,
-                ErrorLine(errno.EFBIG, None), CLOSING),
-               fixture=fixture, wrapper=wrapper, needs=("prlimit",), on=NATIVE)
+                 (frame_on(3600, 7200, 30, then=""), WRITE_FAILED,
+                  ErrorLine(errno.EFBIG, None), CLOSING),
+                 fixture=fixture, wrapper=wrapper, needs=("prlimit",), on=NATIVE)
 
 
 class SizeLimit(Table):
@@ -228,12 +228,12 @@ class Log(Table):
     """A log of a run shows every step before it is taken."""
     ROWS = [
         Piped("lines before the calls they announce", FRAME_OFF_FIVE, frame_off(5), block(5),
-            wrapper=lambda s: traced(s.file("calls"), None, "openat,write,fsync,close",
-                                     "-s", "64"),
-            check=lines_before_steps, needs=("strace",), on=NATIVE),
+              wrapper=lambda s: traced(s.file("calls"), None, "openat,write,fsync,close",
+                                       "-s", "64"),
+              check=lines_before_steps, needs=("strace",), on=NATIVE),
         Driven("a log while the sync is held", FRAME_OFF_FIVE, frame_off(5), block(5),
-            wrapper=injected("fsync", "signal=SIGSTOP"), drive=log_while_sync_held,
-            needs=("strace", "process-states")),
+               wrapper=injected("fsync", "signal=SIGSTOP"), drive=log_while_sync_held,
+               needs=("strace", "process-states")),
     ]
 
 
@@ -271,7 +271,7 @@ class Locale(Table):
         locale_fault("C", ENGLISH, False),
         locale_fault("a locale that is not installed", locale(LANG="xx_YY.UTF-8"), False),
         *[Piped(f"Turkish {answer!r}", answer + b"\n5\n", frame_off(5), block(5), env=TURKISH,
-              on=NATIVE) for answer in (b"i", b"I")],
+                on=NATIVE) for answer in (b"i", b"I")],
         Piped("Turkish y", FRAME_ONE_TO_TWO, frame_on(3600, 7200, 30), block(30, 3600, 7200),
-            env=TURKISH, on=NATIVE),
+              env=TURKISH, on=NATIVE),
     ]
