@@ -157,13 +157,18 @@ INPUT_WAITS = {
 }
 
 
+# The ELF machine of this machine's own code, by the name the kernel gives it.
+OWN_MACHINES = {"x86_64": 62, "i686": 3, "i386": 3, "aarch64": 183}
+
+
 @functools.cache
 def program_machine():
-    """The ELF machine of the program's code (None: not an ELF file)."""
+    """The ELF machine of the program's code; for a script, which this
+    machine's own programs run, this machine's."""
     with open(SETTINGS.program, "rb") as f:
         header = f.read(20)
     if header[:4] != b"\x7fELF":
-        return None
+        return OWN_MACHINES.get(os.uname().machine)
     return int.from_bytes(header[18:20], "little" if header[5] == 1 else "big")
 
 
