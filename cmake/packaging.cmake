@@ -1,6 +1,7 @@
 # Installation and packages of both programs: a .deb of the native build,
-# a .zip of the Windows one, a .tar.gz of each static Linux one. Every version shown comes from project(VERSION), every time
-# stamp from the build's source date.
+# a .zip of the Windows one, a .tar.gz of each static Linux one. Every
+# version shown comes from project(VERSION), every time stamp from the
+# build's source date.
 include(GNUInstallDirs)
 include(${CMAKE_CURRENT_LIST_DIR}/source_date_epoch.cmake)
 

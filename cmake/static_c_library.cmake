@@ -1,13 +1,17 @@
 # What a static build needs to say of itself: VEXASET_LINUX_ARCH, the name
-# of its architecture in the archive's name, and the NOTICE of the C
-# library linked into the programs, with the library's version and, on
-# Debian, the source package it was built from.
+# of its architecture in the archive's name, VEXASET_READELF_MACHINE, the
+# name readelf gives that machine, and the NOTICE of the C library linked
+# into the programs, with the library's version and, on Debian, the source
+# package it was built from.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|amd64|AMD64)$")
     set(VEXASET_LINUX_ARCH x86_64)
+    set(VEXASET_READELF_MACHINE "Advanced Micro Devices X86-64")
 elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^i[3-6]86$")
     set(VEXASET_LINUX_ARCH i686)
+    set(VEXASET_READELF_MACHINE "Intel 80386")
 elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
     set(VEXASET_LINUX_ARCH arm64)
+    set(VEXASET_READELF_MACHINE AArch64)
 else()
     message(FATAL_ERROR "no static build for the processor ${CMAKE_SYSTEM_PROCESSOR}")
 endif()
@@ -15,14 +19,14 @@ endif()
 # The C library's version, as its headers give it.
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dM -E -x c++ -include features.h /dev/null
                 OUTPUT_VARIABLE macros COMMAND_ERROR_IS_FATAL ANY)
-if(NOT macros MATCHES "#define __GLIBC__ ([0-9]+)\n.*#define __GLIBC_MINOR__ ([0-9]+)"
-   AND NOT macros MATCHES "#define __GLIBC_MINOR__ ([0-9]+)\n.*#define __GLIBC__ ([0-9]+)")
+string(REGEX MATCH "#define __GLIBC__ ([0-9]+)" _ "${macros}")
+set(major "${CMAKE_MATCH_1}")
+string(REGEX MATCH "#define __GLIBC_MINOR__ ([0-9]+)" _ "${macros}")
+set(minor "${CMAKE_MATCH_1}")
+if(NOT major OR minor STREQUAL "")
     message(FATAL_ERROR "a static build needs the GNU C library")
 endif()
-string(REGEX MATCH "#define __GLIBC__ ([0-9]+)" _ "${macros}")
-set(major ${CMAKE_MATCH_1})
-string(REGEX MATCH "#define __GLIBC_MINOR__ ([0-9]+)" _ "${macros}")
-set(VEXASET_C_LIBRARY "the GNU C Library (glibc) ${major}.${CMAKE_MATCH_1}")
+set(VEXASET_C_LIBRARY "the GNU C Library (glibc) ${major}.${minor}")
 
 # The Debian source package of the libc.a that the compiler links.
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libc.a
@@ -31,7 +35,7 @@ file(REAL_PATH "${libc}" libc)
 set(VEXASET_C_LIBRARY_SOURCE "the source of that version")
 find_program(VEXASET_DPKG_QUERY dpkg-query)
 if(VEXASET_DPKG_QUERY)
-    execute_process(COMMAND dpkg -S ${libc} OUTPUT_VARIABLE owner ERROR_QUIET
+    execute_process(COMMAND ${VEXASET_DPKG_QUERY} -S ${libc} OUTPUT_VARIABLE owner ERROR_QUIET
                     OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(owner MATCHES "^([^:, ]+)(:[^:]+)?: ")
         set(package ${CMAKE_MATCH_1})

@@ -134,8 +134,3 @@ class Conversation:
 # A conversation's step: the program is shown to wait for Enter to close
 # its window, and Enter is pressed.
 WAITS_FOR_ENTER = object()
-
-
-# A conversation's step: the program is shown to wait for Enter to close
-# its window, and Enter is pressed.
-WAITS_FOR_ENTER = object()

@@ -72,20 +72,9 @@ def _chroot():
 def _static_program():
     """The program needs no C library of the machine: an ELF file with no
     program interpreter."""
-    with open(SETTINGS.program, "rb") as f:
-        header = f.read(64)
-    if header[:4] != b"\x7fELF":
-        return False
-    wide, order = header[4] == 2, "little" if header[5] == 1 else "big"
-    field = (lambda at, size: int.from_bytes(header[at:at + size], order))
-    table, entry_size, entries = ((field(32, 8), field(54, 2), field(56, 2)) if wide
-                                  else (field(28, 4), field(42, 2), field(44, 2)))
-    with open(SETTINGS.program, "rb") as f:
-        f.seek(table)
-        headers = f.read(entry_size * entries)
     interpreter = 3
-    return all(int.from_bytes(headers[i:i + 4], order) != interpreter
-               for i in range(0, len(headers), entry_size))
+    return (program_elf() is not None
+            and all(kind != interpreter for kind in program_elf().segment_kinds))
 
 
 # Each capability: how it is looked at, and what a row that needs it uses.
@@ -161,15 +150,40 @@ INPUT_WAITS = {
 OWN_MACHINES = {"x86_64": 62, "i686": 3, "i386": 3, "aarch64": 183}
 
 
+class Elf:
+    """What the header of an ELF file says: its machine, and the kinds of
+    its program headers' segments."""
+
+    def __init__(self, path):
+        with open(path, "rb") as f:
+            header = f.read(64)
+            wide, order = header[4] == 2, "little" if header[5] == 1 else "big"
+
+            def field(at, size):
+                return int.from_bytes(header[at:at + size], order)
+            self.machine = field(18, 2)
+            table, entry_size, entries = ((field(32, 8), field(54, 2), field(56, 2)) if wide
+                                          else (field(28, 4), field(42, 2), field(44, 2)))
+            f.seek(table)
+            headers = f.read(entry_size * entries)
+        self.segment_kinds = [int.from_bytes(headers[at:at + 4], order)
+                              for at in range(0, len(headers), entry_size)]
+
+
 @functools.cache
+def program_elf():
+    """The program's ELF header; None where the program is no ELF file."""
+    with open(SETTINGS.program, "rb") as f:
+        if f.read(4) != b"\x7fELF":
+            return None
+    return Elf(SETTINGS.program)
+
+
 def program_machine():
     """The ELF machine of the program's code; for a script, which this
     machine's own programs run, this machine's."""
-    with open(SETTINGS.program, "rb") as f:
-        header = f.read(20)
-    if header[:4] != b"\x7fELF":
-        return OWN_MACHINES.get(os.uname().machine)
-    return int.from_bytes(header[18:20], "little" if header[5] == 1 else "big")
+    elf = program_elf()
+    return elf.machine if elf else OWN_MACHINES.get(os.uname().machine)
 
 
 def waits_for_input(pid):
