@@ -1,4 +1,5 @@
-// vexaget's command line: [--answers | --json] [FILE...], options first.
+// vexaget's command line: [--answers | --json] [FILE...], options anywhere
+// before "--".
 #pragma once
 
 #include <cstdio>
@@ -14,14 +15,27 @@ enum class request { show, help, version, usage_error };
 struct command {
     request what;
     output_form form;
-    int first_file;  // the index of the first FILE in argv; argc when none
+    int options_end;  // the index of "--" in argv; argc when there is none
+    int file_count;   // how many FILEs were given
 };
 
-// Reads the options, which come before the files: --answers or --json;
-// -?, /? or --help; --version; "--" ends them. The first other argument
-// and all after it are files. A usage error has been reported on `errors`
-// when it is returned.
+// Reads the whole command line. Before "--" every argument that begins
+// with '-' and is more than "-" is an option, and so is "/?"; every other
+// argument, and each one after "--", is a file. An unknown option is a
+// usage error wherever it stands, whatever else is given; otherwise the
+// first of --help (-?, /?) and --version is the request; otherwise the
+// forms must agree and --answers must have one file at most. A usage error
+// has been reported on `errors` when it is returned.
 command parse_command_line(int argc, const char* const argv[], std::FILE* errors = stderr);
 
-// The usage line, which is also the help.
+// Whether argv[i] is one of the files `parsed` found.
+bool is_file_argument(const command& parsed, const char* const argv[], int i);
+
+// The usage line, which follows every usage error.
 void print_usage(std::FILE* out);
+
+// The usage line and what each option does, for --help.
+void print_help(std::FILE* out);
+
+// The program, its version, its copyright and license, for --version.
+void print_version(std::FILE* out);

@@ -31,11 +31,16 @@ HANDLE open_shared_for_reading(const wchar_t* name)
     return file;
 }
 
-// A file on a disk, not a pipe, console or other device. A folder never
-// gets this far: CreateFileW opens none without backup semantics.
+// A file of a file system, not a pipe, console or other device. A disk
+// device is of the disk type too, as a Unix block device is under Wine
+// (named through a drive letter or a link): only a file of a file system
+// has the information a file has. A folder never gets this far: CreateFileW
+// opens none without backup semantics.
 bool is_regular_file(HANDLE file)
 {
-    return GetFileType(file) == FILE_TYPE_DISK;
+    BY_HANDLE_FILE_INFORMATION information{};
+    return GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &information)
+        && (information.dwFileAttributes & (FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_DIRECTORY)) == 0;
 }
 
 block_read read_block_of(HANDLE file, unsigned char (&bytes)[SETTINGS_SIZE])

@@ -3,46 +3,10 @@
 #include "command_line.h"
 #include "file_access.h"
 #include "forms.h"
-#include "version.h"
 
 #include <cstdio>
 
 namespace {
-
-// What failed, with the system's word on it where it has one, on standard
-// error: the forms' output stays what a script reads or feeds to vexaset.
-void report_failure(const char* name, const block_read& failure)
-{
-    std::fflush(stdout);
-    std::fputs(failure.outcome == read_outcome::open_failed ? "Error opening \"" : "Error reading \"",
-               stderr);
-    print_file_name(stderr, name);
-    switch (failure.outcome) {
-    case read_outcome::open_failed:
-        std::fputs("\" for reading.\n", stderr);
-        break;
-    case read_outcome::not_a_file:
-        std::fputs("\": not a regular file.\n", stderr);
-        return;
-    case read_outcome::too_short:
-    case read_outcome::read:
-        std::fprintf(stderr, "\": it ends before byte %ld.\n", SETTINGS_END);
-        return;
-    case read_outcome::read_failed:
-        std::fputs("\".\n", stderr);
-        break;
-    }
-    report_last_error(failure.code, stderr);
-}
-
-// With several files in words, each file's lines follow its name, and a
-// blank line stands before every name but the first.
-void print_heading(const char* name, bool first)
-{
-    std::fputs(first ? "==> " : "\n==> ", stdout);
-    print_file_name(stdout, name);
-    std::fputs(" <==\n", stdout);
-}
 
 // The first write to standard output that failed, with its code: taken
 // after each file's output, while the code is still the system's last, as
@@ -56,6 +20,48 @@ void note_failed_output(output_failure& failure)
 {
     if (!failure.failed && std::ferror(stdout))
         failure = {true, last_system_error()};
+}
+
+// What failed, with the system's word on it where it has one, on standard
+// error: the forms' output stays what a script reads or feeds to vexaset.
+// Each line is out before the next file's output, also where the C runtime
+// buffers a redirected standard error, as msvcrt does, so that both streams
+// sent to one file keep their order. A failure of what standard output
+// held is noted at that flush, while its code is the system's last.
+void report_failure(output_failure& output, const char* name, const block_read& failure)
+{
+    std::fflush(stdout);
+    note_failed_output(output);
+    std::fputs(failure.outcome == read_outcome::open_failed ? "Error opening \"" : "Error reading \"",
+               stderr);
+    print_file_name(stderr, name);
+    switch (failure.outcome) {
+    case read_outcome::open_failed:
+        std::fputs("\" for reading.\n", stderr);
+        break;
+    case read_outcome::not_a_file:
+        std::fputs("\": not a regular file.\n", stderr);
+        break;
+    case read_outcome::too_short:
+    case read_outcome::read:
+        std::fprintf(stderr, "\": it ends before byte %ld.\n", SETTINGS_END);
+        break;
+    case read_outcome::read_failed:
+        std::fputs("\".\n", stderr);
+        break;
+    }
+    if (failure.outcome == read_outcome::open_failed || failure.outcome == read_outcome::read_failed)
+        report_last_error(failure.code, stderr);
+    std::fflush(stderr);
+}
+
+// With several files in words, each file's lines follow its name, and a
+// blank line stands before every name but the first.
+void print_heading(const char* name, bool first)
+{
+    std::fputs(first ? "==> " : "\n==> ", stdout);
+    print_file_name(stdout, name);
+    std::fputs(" <==\n", stdout);
 }
 
 // Whatever the output is, it must have gone out whole, or the status
@@ -125,7 +131,7 @@ exit_status show_file(listing& list, const char* name)
     const block_read read = read_settings_block(name, bytes);
     if (read.outcome == read_outcome::read)
         return show_block(list, name, bytes);
-    report_failure(name, read);
+    report_failure(list.output, name, read);
     if (list.form == output_form::json) {
         separate_object(list);
         print_json_failure(stdout, name, read);
@@ -133,19 +139,28 @@ exit_status show_file(listing& list, const char* name)
     return EXIT_UNREAD_FILE;
 }
 
-exit_status show_files(output_form form, int count, const char* const names[])
+// One file shown, and the worse of its status and `worst`.
+exit_status show_next(listing& list, const char* name, exit_status worst)
 {
-    listing list{form, form == output_form::words && count > 1, true, {false, 0}};
-    if (form == output_form::json)
+    const exit_status status = show_file(list, name);
+    note_failed_output(list.output);
+    return status > worst ? status : worst;
+}
+
+// The files the command line names, in their order, or "vexa.sys" alone.
+exit_status show_files(const command& parsed, int argc, const char* const argv[])
+{
+    listing list{parsed.form, parsed.form == output_form::words && parsed.file_count > 1, true,
+                 {false, 0}};
+    if (parsed.form == output_form::json)
         std::fputs("[", stdout);
     exit_status worst = EXIT_DIALOGUE_BLOCKS;
-    for (int i = 0; i < count; ++i) {
-        const exit_status status = show_file(list, names[i]);
-        note_failed_output(list.output);
-        if (status > worst)
-            worst = status;
-    }
-    if (form == output_form::json)
+    if (parsed.file_count == 0)
+        worst = show_next(list, TARGET_FILE_NAME, worst);
+    for (int i = 1; i < argc; ++i)
+        if (is_file_argument(parsed, argv, i))
+            worst = show_next(list, argv[i], worst);
+    if (parsed.form == output_form::json)
         std::fputs("]\n", stdout);
     return output_written(worst, list.output);
 }
@@ -159,16 +174,13 @@ int run_vexaget(int argc, const char* const argv[])
     case request::usage_error:
         return EXIT_USAGE_ERROR;
     case request::help:
-        print_usage(stdout);
+        print_help(stdout);
         return output_written(EXIT_DIALOGUE_BLOCKS, {false, 0});
     case request::version:
-        std::fputs("vexaget " VEXASET_VERSION "\n", stdout);
+        print_version(stdout);
         return output_written(EXIT_DIALOGUE_BLOCKS, {false, 0});
     case request::show:
         break;
     }
-    static const char* const default_file[] = {TARGET_FILE_NAME};
-    const int count = argc - parsed.first_file;
-    return count > 0 ? show_files(parsed.form, count, argv + parsed.first_file)
-                     : show_files(parsed.form, 1, default_file);
+    return show_files(parsed, argc, argv);
 }

@@ -8,6 +8,7 @@ import os
 import shutil
 import stat
 import subprocess
+import tempfile
 
 from settings import SETTINGS, on_windows
 
@@ -65,6 +66,39 @@ def _input_waits():
             and program_machine() in INPUT_WAITS)
 
 
+def _loop_device():
+    """A loop device can be made over a file, and a node of it elsewhere."""
+    if os.geteuid() != 0 or shutil.which("losetup") is None:
+        return False
+    with tempfile.TemporaryDirectory(prefix="vexaset-probe-") as folder:
+        image = os.path.join(folder, "image")
+        with open(image, "wb") as f:
+            f.write(bytes(4096))
+        try:
+            device = attach_loop(image)
+        except (OSError, subprocess.SubprocessError):
+            return False
+        try:
+            os.mknod(os.path.join(folder, "node"), stat.S_IFBLK | 0o600, os.stat(device).st_rdev)
+            return True
+        except OSError:
+            return False
+        finally:
+            detach_loop(device)
+
+
+def attach_loop(image):
+    """A loop device over the file `image`: its path under /dev."""
+    return subprocess.run(["losetup", "--find", "--show", image], check=True, timeout=30,
+                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                          text=True).stdout.strip()
+
+
+def detach_loop(device):
+    subprocess.run(["losetup", "--detach", device], check=True, timeout=30,
+                   stderr=subprocess.DEVNULL)
+
+
 def _chroot():
     return os.geteuid() == 0 and shutil.which("chroot") is not None
 
@@ -89,6 +123,7 @@ CAPABILITIES = {
     "process-states": (_process_states, "the states of processes, in /proc"),
     "input-waits": (_input_waits, "the system call a process of the program waits in, in /proc"),
     "chroot": (_chroot, "chroot, as root"),
+    "loop-device": (_loop_device, "a loop device over a file (losetup, as root)"),
     "static-program": (_static_program, "a program linked statically"),
 }
 

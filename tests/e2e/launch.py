@@ -121,15 +121,17 @@ def child_setup(launch):
     return setup
 
 
-def start(folder, launch, stdin, stdout=subprocess.PIPE, cwd=None, plain=False):
+def start(folder, launch, stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=None,
+          plain=False):
     """The program started in `folder` (or `cwd`) as `launch` says, with
-    its standard error on a pipe of its own. A `plain` start, four times as
+    its standard error on a pipe of its own unless `stderr` says otherwise.
+    A `plain` start, four times as
     quick, is for the runs of a property, which meet no signal and no limit:
     a process group of its own, and the dispositions that Python itself
     sets back to their defaults, but the signal mask this harness has."""
     setup = dict(process_group=0) if plain else dict(preexec_fn=child_setup(launch))
     return subprocess.Popen(command(folder, launch), stdin=stdin, stdout=stdout,
-                            stderr=subprocess.PIPE, cwd=cwd or folder, env=environment(launch),
+                            stderr=stderr, cwd=cwd or folder, env=environment(launch),
                             **setup)
 
 

@@ -26,6 +26,23 @@ FRAME_OFF_FILE = patched(pattern(600, seed=3), block(5))
 SHOWN, FOREIGN, UNREAD, USAGE = 0, 1, 2, 3
 
 USAGE_LINE = 'Usage: vexaget [--answers | --json] [FILE...]  (FILE: "vexa.sys" by default)\n'
+HELP_TEXT = USAGE_LINE + """\
+Shows the time frame and the default timeout that the settings block of
+each FILE holds, in words unless an option asks for another form.
+
+  --answers       the answers that make vexaset write the same block
+                  (one FILE at most)
+  --json          one JSON array, with an object for each FILE
+  --help, -?, /?  show this help and stop
+  --version       show the version and stop
+  --              every argument after it is a FILE
+
+Options may stand anywhere before "--"; "-" alone is a FILE.
+Exit status: 0 every FILE holds settings, 1 some block is not one
+vexaset writes, 2 some FILE could not be read or the output could not
+be written, 3 a usage error.
+Home page: https://vexaset.example.org/
+"""
 
 @dataclasses.dataclass(kw_only=True)
 class ReadRow(Launch):
@@ -41,11 +58,16 @@ class ReadRow(Launch):
     # the thing at the path it is given.
     files: dict = dataclasses.field(default_factory=lambda: {"vexa.sys": FRAME_ONE_TO_TWO_FILE})
     on: frozenset = ANYWHERE
-    # Standard output to this file instead of a pipe, so nothing reaches it.
+    # Standard output to this file instead of a pipe (a name in the scratch
+    # folder, or a path), so nothing reaches the pipe; with `errors_too`
+    # standard error into the same file, which `check` then reads.
     output_file: Optional[str] = None
-    # Natively, whether the access time stays too: reading cannot keep it
-    # in a file of another user.
-    atime_kept: bool = True
+    errors_too: bool = False
+    # Standard output a pipe whose reader is gone before the program starts.
+    reader_gone: bool = False
+    # Natively, the files whose access time reading cannot keep: those of
+    # another user. Every other file keeps it too.
+    atime_moves: tuple = ()
     # On a pseudo-terminal, a console under Wine: `text` is then the screen.
     terminal: bool = False
     # A further check, check(case, scratch, result).
@@ -54,10 +76,18 @@ class ReadRow(Launch):
 
     def run(self, case, scratch):
         lay(scratch, self.files)
-        before = states(scratch, self.files, self.atime_kept)
+        before = states(scratch, self.files, self.atime_moves)
         if self.output_file:
-            with open(self.output_file, "wb") as output:
-                result = observe(start(scratch.path, self, subprocess.DEVNULL, output))
+            with open(scratch.file(self.output_file), "wb") as output:
+                errors = output if self.errors_too else subprocess.PIPE
+                result = observe(start(scratch.path, self, subprocess.DEVNULL, output, errors))
+        elif self.reader_gone:
+            reader, writer = os.pipe()
+            os.close(reader)
+            try:
+                result = observe(start(scratch.path, self, subprocess.DEVNULL, writer))
+            finally:
+                os.close(writer)
         elif self.terminal:
             with Conversation(scratch.path, self, terminal=True, encoding="utf-8") as user:
                 result = user.finish()
@@ -71,18 +101,22 @@ class ReadRow(Launch):
         if self.text is not None:
             case.assertEqual(shown, self.text, result.stderr)
         case.assertRegex(result.error_text(), "^" + expected_pattern(self.error_text) + r"\Z")
-        case.assertEqual(states(scratch, self.files, self.atime_kept), before,
+        case.assertEqual(states(scratch, self.files, self.atime_moves), before,
                          "a file it read has changed")
         if self.check:
             self.check(case, scratch, result)
 
 
 def lay(scratch, files):
+    """Makes each file; a function that makes one may give back what undoes
+    what it made beyond the folder, which then runs after the row."""
     for name, content in files.items():
         path = scratch.file(name)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         if callable(content):
-            content(path)
+            undo = content(path)
+            if callable(undo):
+                scratch.defer(undo)
         else:
             scratch.write(content, name)
 
@@ -97,9 +131,10 @@ def read_untouched(path):
         os.close(fd)
 
 
-def states(scratch, files, atime_kept):
+def states(scratch, files, atime_moves):
     """What reading must not change of each file: its bytes, size and
-    times (the access time too, natively: under Wine the server reads)."""
+    times (the access time too, natively, but of the files `atime_moves`:
+    under Wine the server reads)."""
     found = {}
     for name in files:
         path = scratch.file(name)
@@ -109,7 +144,7 @@ def states(scratch, files, atime_kept):
             continue
         # A large file's bytes are too many to compare: its times tell.
         content = read_untouched(path) if info.st_size <= 1 << 20 else None
-        keeps_atime = atime_kept and not on_windows()
+        keeps_atime = name not in atime_moves and not on_windows()
         times = (info.st_mtime_ns, info.st_ctime_ns) + ((info.st_atime_ns,) if keeps_atime else ())
         found[name] = (content, info.st_size, times)
     return found

@@ -44,12 +44,20 @@ class Scratch:
         self.path = self.holder.name
         os.chmod(self.path, 0o755)
         self.target = os.path.join(self.path, "vexa.sys")
+        self.undo = []
         return self
 
     def __exit__(self, *exc):
+        while self.undo:
+            self.undo.pop()()
         if os.path.isdir(self.target) and not os.path.islink(self.target):
             os.rmdir(self.target)
         self.holder.cleanup()
+
+    def defer(self, undo):
+        """Runs `undo` when the row is done, before the folder goes: what a
+        fixture made beyond the folder (a loop device) outlives no row."""
+        self.undo.append(undo)
 
     def file(self, name):
         return os.path.join(self.path, name)

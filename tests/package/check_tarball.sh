@@ -69,5 +69,5 @@ else
     [ -z "$emulator" ] || runner=("$emulator")
 fi
 "${runner[@]}" "${prefix}vexaset" '-?' | grep -q "^Set's some values in \"vexa.sys\".\$"
-"${runner[@]}" "${prefix}vexaget" --version | grep -qx "vexaget $version"
+"${runner[@]}" "${prefix}vexaget" --version | sed -n 1p | grep -qx "vexaget (vexaset) $version"
 echo "both run${root:+ in an empty root}"

@@ -1,3 +1,4 @@
+#include "folder_view_win32.h"
 #include "platform.h"
 #include "stream_fixture.h"
 #include "system_text_win32.h"
@@ -166,6 +167,29 @@ TEST(SystemError, WhatTheConsoleRefusesComesAsTheSystemsBytesOnceAndInOrder)
         }
     }
     the_console = nullptr;
+}
+
+// The real folders are seen only between the two calls: after them a
+// 32-bit program on 64-bit Windows sees SysWOW64 as System32 again, so a
+// file made there through that view is found there again.
+TEST(FolderView, System32IsSysWow64AgainAfterwards)
+{
+    char folder[MAX_PATH];
+    ASSERT_GT(GetSystemDirectoryA(folder, sizeof folder), 0U);
+    const std::string name = std::string(folder) + "\\vexaset-view-"
+        + std::to_string(GetCurrentProcessId()) + ".tmp";
+    const HANDLE made = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(made, INVALID_HANDLE_VALUE) << GetLastError();
+    CloseHandle(made);
+    const folder_view view = see_real_folders();
+    const bool seen_while_real = GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES;
+    restore_folders(view);
+    const bool seen_afterwards = GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES;
+    DeleteFileA(name.c_str());
+    EXPECT_TRUE(seen_afterwards);
+    // Where there is a view to turn off, the real System32 lacks the file.
+    EXPECT_EQ(seen_while_real, !view.turned_off);
 }
 
 } // namespace

@@ -107,6 +107,7 @@ TEST(VexagetForms, NamesAsJsonStringsInAsciiAlone)
         {"surrogate", "\xed\xa0\x80", "\"\\udced\\udca0\\udc80\""},
         {"past U+10FFFF", "\xf4\x90\x80\x80", "\"\\udcf4\\udc90\\udc80\\udc80\""},
         {"five-byte lead", "\xfc\x80\x80\x80", "\"\\udcfc\\udc80\\udc80\\udc80\""},
+        {"first lead past four bytes", "\xf8\x90\x80\x80", "\"\\udcf8\\udc90\\udc80\\udc80\""},
         {"Latin-1 byte", "caf\xe9", "\"caf\\udce9\""},
         // The edges of each length and of the surrogates.
         {"overlong U+007F", "\xc1\xbf", "\"\\udcc1\\udcbf\""},
@@ -128,7 +129,7 @@ TEST(VexagetForms, NamesAsJsonStringsInAsciiAlone)
 struct parsed_line {
     request what;
     output_form form;
-    int first_file;
+    std::string files;  // the files found, each followed by a blank
     std::string error;
 };
 
@@ -138,51 +139,80 @@ parsed_line parse(std::vector<const char*> arguments)
     const int argc = static_cast<int>(arguments.size());
     input_stream errors("");
     const command result = parse_command_line(argc, arguments.data(), errors.get());
+    std::string files;
+    int counted = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (is_file_argument(result, arguments.data(), i)) {
+            files += std::string(arguments[static_cast<std::size_t>(i)]) + " ";
+            ++counted;
+        }
+    }
+    if (result.what == request::show) {
+        EXPECT_EQ(counted, result.file_count);
+    }
     std::rewind(errors.get());
-    return {result.what, result.form, result.first_file, rest_of(errors.get())};
+    return {result.what, result.form, files, rest_of(errors.get())};
 }
 
-TEST(VexagetCommandLine, OptionsBeforeTheFiles)
+TEST(VexagetCommandLine, OptionsAnywhereBeforeTheEndOfOptions)
 {
     using enum request;
     using enum output_form;
     const std::string usage =
         "Usage: vexaget [--answers | --json] [FILE...]  (FILE: \"vexa.sys\" by default)\n";
+    const std::string unknown = "Unknown option \"--bogus\".\n" + usage;
+    const std::string both = "--answers and --json do not go together.\n" + usage;
+    const std::string one = "--answers reads one file only.\n" + usage;
     struct row {
         std::vector<const char*> arguments;
         request what;
         output_form form;
-        int first_file;
+        const char* files;
         std::string error;
     };
     const row rows[] = {
-        {{}, show, words, 1, ""},
-        {{"a", "b"}, show, words, 1, ""},
-        {{"--json", "a", "b"}, show, json, 2, ""},
-        {{"--answers"}, show, answers, 2, ""},
-        {{"--answers", "a"}, show, answers, 2, ""},
-        {{"--json", "--json"}, show, json, 3, ""},
-        {{"--", "--json"}, show, words, 2, ""},
-        {{"--json", "--", "-x"}, show, json, 3, ""},
-        {{"a", "--json"}, show, words, 1, ""},
-        {{"-"}, show, words, 1, ""},
-        {{"-?"}, help, words, 2, ""},
-        {{"/?"}, help, words, 2, ""},
-        {{"--help", "--bogus"}, help, words, 3, ""},
-        {{"--json", "--version"}, version, json, 3, ""},
-        {{"-?x"}, usage_error, words, 0, "Unknown option \"-?x\".\n" + usage},
-        {{"--bogus", "--help"}, usage_error, words, 0, "Unknown option \"--bogus\".\n" + usage},
-        {{"--answers", "--json"}, usage_error, words, 0,
-         "--answers and --json do not go together.\n" + usage},
-        {{"--answers", "a", "b"}, usage_error, words, 0, "--answers reads one file only.\n" + usage},
+        {{}, show, words, "", ""},
+        {{"a", "b"}, show, words, "a b ", ""},
+        {{"--json", "a", "b"}, show, json, "a b ", ""},
+        {{"a", "--json", "b"}, show, json, "a b ", ""},
+        {{"a", "b", "--json"}, show, json, "a b ", ""},
+        {{"--answers"}, show, answers, "", ""},
+        {{"a", "--answers"}, show, answers, "a ", ""},
+        {{"--json", "--json"}, show, json, "", ""},
+        {{"--", "--json"}, show, words, "--json ", ""},
+        {{"--json", "--", "-x", "--answers"}, show, json, "-x --answers ", ""},
+        {{"a", "--", "b", "--"}, show, words, "a b -- ", ""},
+        {{"--", "/?", "--help"}, show, words, "/? --help ", ""},
+        {{"-"}, show, words, "- ", ""},
+        {{"-?"}, help, words, "", ""},
+        {{"/?"}, help, words, "", ""},
+        {{"a", "--help"}, help, words, "", ""},
+        {{"--help", "--answers", "--json"}, help, words, "", ""},
+        {{"--json", "--version"}, version, json, "", ""},
+        {{"--version", "--help"}, version, words, "", ""},
+        {{"--help", "--version"}, help, words, "", ""},
+        {{"-?x"}, usage_error, words, "", "Unknown option \"-?x\".\n" + usage},
+        {{"--bogus", "--help"}, usage_error, words, "", unknown},
+        {{"--help", "--bogus"}, usage_error, words, "", unknown},
+        {{"--version", "--bogus"}, usage_error, words, "", unknown},
+        {{"a", "--bogus", "b"}, usage_error, words, "", unknown},
+        {{"--bogus", "--", "--json"}, usage_error, words, "", unknown},
+        {{"--", "--bogus"}, show, words, "--bogus ", ""},
+        {{"--answers", "--json"}, usage_error, words, "", both},
+        {{"--json", "a", "--answers"}, usage_error, words, "", both},
+        {{"--answers", "a", "b"}, usage_error, words, "", one},
+        {{"a", "--answers", "b"}, usage_error, words, "", one},
+        {{"a", "--answers", "--", "b"}, usage_error, words, "", one},
     };
     for (const row& r : rows) {
         const parsed_line got = parse(r.arguments);
-        const std::string line = r.arguments.empty() ? "(none)" : r.arguments[0];
+        std::string line;
+        for (const char* argument : r.arguments)
+            line += std::string(argument) + " ";
         EXPECT_EQ(got.what, r.what) << line;
         if (r.what == show) {
             EXPECT_EQ(got.form, r.form) << line;
-            EXPECT_EQ(got.first_file, r.first_file) << line;
+            EXPECT_EQ(got.files, r.files) << line;
         }
         EXPECT_EQ(got.error, r.error) << line;
     }

@@ -7,17 +7,20 @@ import json
 import os
 import random
 import shutil
+import signal
+import stat
 import subprocess
 import tempfile
 
+from host import attach_loop, detach_loop
 from launch import Launch, observe, start
 from runner import Table
-from reading import (FOREIGN, FRAME_OFF_FILE, FRAME_ONE_TO_TWO_FILE, SHOWN, UNREAD, USAGE,
-                     USAGE_LINE, ReadRow, as_answers, as_json, foreign, heading, in_words,
+from reading import (FOREIGN, FRAME_OFF_FILE, FRAME_ONE_TO_TWO_FILE, HELP_TEXT, SHOWN, UNREAD,
+                     USAGE, USAGE_LINE, ReadRow, as_answers, as_json, foreign, heading, in_words,
                      json_failure, json_foreign, json_settings, not_a_file, open_failed,
                      too_short)
 from settings import NATIVE, WINDOWS, on_windows
-from transcript import ErrorLine
+from transcript import ErrorLine, expected_pattern, normalise
 from wrappers import closing, failing
 from target import block, make_sparse, patched, pattern
 
@@ -26,8 +29,12 @@ OFF = (5,)
 LAST_SECOND = 86399
 
 
-def version_line(case, scratch, result):
-    case.assertRegex(result.text(), r"\Avexaget \d+\.\d+\.\d+\n\Z")
+def version_lines(case, scratch, result):
+    """The first line as the GNU coding standards have it, the version
+    after its last blank; then the copyright and the license."""
+    case.assertRegex(result.text(), r"\Avexaget \(vexaset\) \d+\.\d+\.\d+\n"
+                                    r"Copyright \(c\) \d{4} the vexaset developers\n"
+                                    r"MIT license: [^\n]+\n\Z")
 
 
 class Reading(Table):
@@ -64,9 +71,6 @@ class Reading(Table):
                 files={"vexa.sys": FRAME_ONE_TO_TWO_FILE, "off.sys": FRAME_OFF_FILE}),
         ReadRow(name="files after --", args=("--", "--json"), text=in_words(*OFF),
                 files={"--json": FRAME_OFF_FILE}),
-        *[ReadRow(name=f"help {switch}", args=(switch, "nope"), text=USAGE_LINE, files={})
-          for switch in ("-?", "/?", "--help")],
-        ReadRow(name="version", args=("--version",), text=None, check=version_line, files={}),
     ]
 
 
@@ -150,6 +154,44 @@ def usage_error(args, *lines):
                    error_text=(*lines, USAGE_LINE), files={}, check=nothing_made)
 
 
+def loop_device(make_name):
+    """A loop device over an image whose block vexaset can have written,
+    named as `make_name(path, device)` makes it at `path`; detached after
+    the row."""
+    def make(path):
+        image = os.path.join(os.path.dirname(path), "image")
+        with open(image, "wb") as f:
+            f.write(FRAME_ONE_TO_TWO_FILE.ljust(4096, b"\0"))
+        device = attach_loop(image)
+        make_name(path, device)
+        return lambda: detach_loop(device)
+    return make
+
+
+def device_node(path, device):
+    os.mknod(path, stat.S_IFBLK | 0o600, os.stat(device).st_rdev)
+
+
+def output_cut_at(size):
+    def check(case, scratch, _):
+        case.assertEqual(scratch.read("out.txt"), in_words(*ONE_TO_TWO).encode()[:size])
+    return check
+
+
+def both_streams_show(*pieces):
+    """Standard output and error in one file hold `pieces` in this order."""
+    def check(case, scratch, _):
+        case.assertRegex(normalise(scratch.read("log")), "^" + expected_pattern(pieces) + r"\Z")
+    return check
+
+
+# A shell that starts the program with SIGPIPE ignored, as some callers do.
+SIGPIPE_IGNORED = ["sh", "-c", 'trap "" PIPE; exec "$@"', "sh"]
+# Files that fail each in its own way, between two that are read.
+MIXED_FILES = {"vexa.sys": FRAME_ONE_TO_TWO_FILE, "short.sys": b"x" * 100, "fifo": os.mkfifo,
+               "off.sys": FRAME_OFF_FILE}
+
+
 class ReadingFailures(Table):
     """What cannot be read is said on standard error, and the next file is
     read all the same."""
@@ -179,7 +221,8 @@ class ReadingFailures(Table):
                 error_text=open_failed("vexa.sys", errno.EACCES, 0x5),
                 files={"vexa.sys": unreadable}),
         ReadRow(name="a file of another user", text=in_words(*OFF), unprivileged=True,
-                atime_kept=False, files={"vexa.sys": owned_by_another_user}, on=NATIVE),
+                atime_moves=("vexa.sys",), files={"vexa.sys": owned_by_another_user},
+                on=NATIVE),
         ReadRow(name="a folder", status=UNREAD, error_text=not_a_file("vexa.sys"),
                 files={"vexa.sys": os.mkdir}, on=NATIVE),
         ReadRow(name="a folder", status=UNREAD, error_text=open_failed("vexa.sys", None, 0x5),
@@ -212,13 +255,84 @@ class ReadingFailures(Table):
                 text="".join(heading(name, first=i == 0 and name == "theirs.sys")
                             + in_words(*OFF if name == "theirs.sys" else ONE_TO_TWO)
                             for i in range(10) for name in ("theirs.sys", "vexa.sys")),
-                unprivileged=True, atime_kept=False, wrapper=["prlimit", "--nofile=8"],
+                unprivileged=True, atime_moves=("theirs.sys",), wrapper=["prlimit", "--nofile=8"],
                 files={"theirs.sys": owned_by_another_user, "vexa.sys": FRAME_ONE_TO_TWO_FILE},
                 needs=("prlimit",), on=NATIVE),
+        ReadRow(name="a loop device behind a link", status=UNREAD,
+                error_text=not_a_file("vexa.sys"),
+                files={"vexa.sys": loop_device(lambda path, device: os.symlink(device, path))},
+                needs=("loop-device",)),
+        ReadRow(name="a loop device named by its own path", args=("loop.sys",), status=UNREAD,
+                error_text=not_a_file("loop.sys"), files={"loop.sys": loop_device(device_node)},
+                needs=("loop-device",)),
+        ReadRow(name="output past the file-size limit", status=UNREAD, output_file="out.txt",
+                wrapper=["prlimit", "--fsize=10"], check=output_cut_at(10),
+                error_text=("Error writing the output.\n", ErrorLine(errno.EFBIG, None)),
+                needs=("prlimit",), on=NATIVE),
+        ReadRow(name="a reader that has gone ends it quietly", reader_gone=True,
+                status=-signal.SIGPIPE, text="", on=NATIVE),
+        ReadRow(name="a reader that has gone, SIGPIPE ignored", reader_gone=True, status=UNREAD,
+                text="", wrapper=SIGPIPE_IGNORED,
+                error_text=("Error writing the output.\n", ErrorLine(errno.EPIPE, None)),
+                on=NATIVE),
+        ReadRow(name="a reader that has gone", reader_gone=True, status=UNREAD, text="",
+                error_text=("Error writing the output.\n", ErrorLine(None, 0xe9)), on=WINDOWS),
+        ReadRow(name="both streams into one file, in order", status=UNREAD,
+                args=("vexa.sys", "nope", "short.sys", "fifo", "off.sys"),
+                output_file="log", errors_too=True, text="", files=MIXED_FILES,
+                check=both_streams_show(
+                    heading("vexa.sys", first=True), in_words(*ONE_TO_TWO),
+                    *open_failed("nope", errno.ENOENT, 0x2), *too_short("short.sys"),
+                    *not_a_file("fifo"), heading("off.sys"), in_words(*OFF))),
+        ReadRow(name="output that cannot be written, then a file that cannot be read",
+                args=("vexa.sys", "nope"), status=UNREAD, output_file="/dev/full",
+                error_text=(*open_failed("nope", errno.ENOENT, 0x2), "Error writing the output.\n",
+                            ErrorLine(errno.ENOSPC, 0x70)),
+                needs=("/dev/full",)),
+        ReadRow(name="standard input closed, a file of another user first",
+                args=("theirs.sys", "vexa.sys"),
+                text=heading("theirs.sys", first=True) + in_words(*OFF) + heading("vexa.sys")
+                + in_words(*ONE_TO_TWO),
+                unprivileged=True, atime_moves=("theirs.sys",), wrapper=closing([0]),
+                files={"theirs.sys": owned_by_another_user, "vexa.sys": FRAME_ONE_TO_TWO_FILE},
+                on=NATIVE),
         usage_error(("--bogus",), 'Unknown option "--bogus".\n'),
         usage_error(("-x", "vexa.sys"), 'Unknown option "-x".\n'),
         usage_error(("--json", "--answers"), "--answers and --json do not go together.\n"),
         usage_error(("--answers", "a", "b"), "--answers reads one file only.\n"),
+    ]
+
+
+class ReadingOptions(Table):
+    """Options anywhere before "--", an unknown one refused wherever it
+    stands, and the first of --help and --version answered, no file read."""
+    ROWS = [
+        ReadRow(name="an option after the file", args=("vexa.sys", "--json"),
+                text=as_json(json_settings("vexa.sys", *ONE_TO_TWO))),
+        ReadRow(name="an option between the files", args=("vexa.sys", "--json", "off.sys"),
+                text=as_json(json_settings("vexa.sys", *ONE_TO_TWO),
+                             json_settings("off.sys", *OFF)),
+                files={"vexa.sys": FRAME_ONE_TO_TWO_FILE, "off.sys": FRAME_OFF_FILE}),
+        ReadRow(name="--answers after its file", args=("off.sys", "--answers"),
+                text=as_answers(*OFF), files={"off.sys": FRAME_OFF_FILE}),
+        ReadRow(name="a lone - is a file", args=("-",), text=in_words(*OFF),
+                files={"-": FRAME_OFF_FILE}),
+        ReadRow(name="options after -- are files", args=("--", "--json", "/?"),
+                text=heading("--json", first=True) + in_words(*OFF) + heading("/?")
+                + in_words(*ONE_TO_TWO),
+                files={"--json": FRAME_OFF_FILE, "/?": FRAME_ONE_TO_TWO_FILE}, on=NATIVE),
+        *[ReadRow(name=f"help {' '.join(args)}", args=args, text=HELP_TEXT, files={})
+          for args in (("-?", "nope"), ("/?", "nope"), ("--help", "nope"), ("nope", "--help"),
+                       ("--help", "--version"), ("--answers", "--json", "--help"))],
+        *[ReadRow(name=f"version {' '.join(args)}", args=args, text=None, check=version_lines,
+                  files={}) for args in (("--version",), ("nope", "--version"),
+                                         ("--version", "--help"))],
+        *[usage_error(args, 'Unknown option "--bogus".\n')
+          for args in (("--bogus", "--help"), ("--help", "--bogus"), ("--version", "--bogus"),
+                       ("vexa.sys", "--bogus"), ("--bogus", "--", "vexa.sys"))],
+        usage_error(("vexa.sys", "--answers", "b"), "--answers reads one file only.\n"),
+        usage_error(("--json", "vexa.sys", "--answers"),
+                    "--answers and --json do not go together.\n"),
     ]
 
 
