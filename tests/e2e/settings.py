@@ -4,6 +4,7 @@ that the build writes, before any row runs."""
 
 import dataclasses
 import json
+import os
 from typing import Optional
 
 # Where a row runs: natively, or under Wine in a 32-bit or a 64-bit prefix.
@@ -60,3 +61,9 @@ def load(path, row_filter=""):
 
 def on_windows():
     return SETTINGS.platform in WINDOWS
+
+
+def quick():
+    """Whether the run asks for quick rows (VEXASET_E2E_QUICK set): the long
+    rows, those that start thousands of programs, then run a hundred."""
+    return bool(os.environ.get("VEXASET_E2E_QUICK"))

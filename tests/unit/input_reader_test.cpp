@@ -1,3 +1,4 @@
+#include "failing_stream.h"
 #include "input_reader.h"
 #include "stream_fixture.h"
 
@@ -103,22 +104,16 @@ TEST(InputReader, FirstCharPassesOverAByteOrderMarkOnly)
 
 TEST(InputReader, AFailedReadEndsTheInputForGood)
 {
-    // Reading a stream opened only for writing fails, as a broken device does.
-    const input_stream in("");
+    // A read that fails, as a broken device's does, with input still there.
+    const input_stream in("12 34\n");
     ASSERT_TRUE(in);
-    std::FILE* unreadable = std::fopen(in.name.c_str(), "ab");
-    ASSERT_NE(unreadable, nullptr);
+    fail_every_read(in.get());
     std::uint32_t value = 77;
-    EXPECT_EQ(read_number(unreadable, value), scan_result::input_ended);
-    if (!std::ferror(unreadable)) {
-        std::fclose(unreadable);
-        GTEST_SKIP() << "this C library gives the end, not an error, for such a read";
-    }
-    EXPECT_TRUE(input_failed(unreadable));
-    EXPECT_FALSE(discard_line(unreadable));
-    EXPECT_EQ(read_char(unreadable), EOF);
+    EXPECT_EQ(read_number(in.get(), value), scan_result::input_ended);
+    EXPECT_TRUE(input_failed(in.get()));
+    EXPECT_FALSE(discard_line(in.get()));
+    EXPECT_EQ(read_char(in.get()), EOF);
     EXPECT_EQ(value, 77U);
-    std::fclose(unreadable);
 }
 
 } // namespace
