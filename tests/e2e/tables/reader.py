@@ -19,7 +19,7 @@ from reading import (FOREIGN, FRAME_OFF_FILE, FRAME_ONE_TO_TWO_FILE, HELP_TEXT, 
                      USAGE, USAGE_LINE, ReadRow, as_answers, as_json, foreign, heading, in_words,
                      json_failure, json_foreign, json_settings, not_a_file, open_failed,
                      too_short)
-from settings import NATIVE, WINDOWS, on_windows
+from settings import NATIVE, WINDOWS, on_windows, quick
 from transcript import ErrorLine, expected_pattern, normalise
 from wrappers import closing, failing
 from target import block, make_sparse, patched, pattern
@@ -422,9 +422,10 @@ class RoundTripRow(ReadRow):
 
     def run(self, case, scratch):
         rng = random.Random(self.seed)
-        samples = EDGE_SETTINGS + [random_settings(rng) for _ in range(self.count)]
+        count = min(self.count, 100) if quick() else self.count
+        samples = EDGE_SETTINGS + [random_settings(rng) for _ in range(count)]
         samples = [(settings, rng.randbytes(rng.randrange(512, 700)),
-                    rng.randbytes(rng.randrange(0, 700))) for settings in samples[:self.count]]
+                    rng.randbytes(rng.randrange(0, 700))) for settings in samples[:count]]
         workers = min(16, os.cpu_count() or 2) if not on_windows() else 4
         with concurrent.futures.ThreadPoolExecutor(workers) as pool:
             failures = [f for f in pool.map(lambda s: round_trip(scratch, *s), samples) if f]
