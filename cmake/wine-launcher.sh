@@ -92,4 +92,10 @@ fi
 } 9>"$prefix_dir/.boot-lock"
 
 [ "$action" = run ] || exit 0
-exec "${wrapper[@]}" wine "$@"
+# A 64-bit program goes to Wine's 64-bit loader: the other would start it
+# through start.exe, which would then share its console.
+loader=wine
+if [ -f "$1" ] && [ "$(od -An -tx1 -j"$(od -An -tu4 -j60 -N4 "$1")" -N6 "$1" | tr -d ' \n')" = 504500006486 ]; then
+    loader=$(command -v wine64 || echo /usr/lib/wine/wine64)
+fi
+exec "${wrapper[@]}" "$loader" "$@"

@@ -7,7 +7,8 @@ set -euo pipefail
 packages=(
     cmake g++ libgtest-dev googletest python3 util-linux   # native build and tests
     strace coreutils jq                                     # faults injected for real; JSON read back
-    g++-mingw-w64-i686-posix wine wine32:i386 wine64        # Windows build, 32- and 64-bit Wine
+    g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix    # Windows builds, 32- and 64-bit
+    wine wine32:i386 wine64                                 # 32- and 64-bit Wine
     python3-pefile libxml2-utils xvfb procps                # the exe read back; a console window
     python3-jsonschema python3-yaml                         # the package managers' manifests
     g++-i686-linux-gnu g++-aarch64-linux-gnu qemu-user-static  # static Linux builds, arm64 emulated

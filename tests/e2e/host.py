@@ -214,6 +214,31 @@ def program_elf():
     return Elf(SETTINGS.program)
 
 
+# The machine field of a PE file's header: 32-bit x86 and x86-64.
+PE_MACHINES = {0x14c: 32, 0x8664: 64}
+
+
+@functools.cache
+def program_width():
+    """32 or 64: the width of the Windows program's code, from its PE header."""
+    with open(SETTINGS.program, "rb") as f:
+        header = f.read(4096)
+    at = int.from_bytes(header[0x3c:0x40], "little")
+    if header[:2] != b"MZ" or header[at:at + 4] != b"PE\0\0":
+        raise ValueError(f"{SETTINGS.program}: no PE header")
+    return PE_MACHINES[int.from_bytes(header[at + 4:at + 6], "little")]
+
+
+def place():
+    """Where this run is (settings.NATIVE, WIN32, WOW64, WIN64): natively,
+    or the width of the program and of its prefix, each its own."""
+    if SETTINGS.platform == "win64" and program_width() == 32:
+        return "wow64"
+    if SETTINGS.platform == "win32" and program_width() == 64:
+        raise ValueError("a 64-bit program cannot run in a 32-bit prefix")
+    return SETTINGS.platform
+
+
 def program_machine():
     """The ELF machine of the program's code; for a script, which this
     machine's own programs run, this machine's."""

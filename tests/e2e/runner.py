@@ -18,7 +18,7 @@ SKIPPED = []
 
 
 def runs_here(row):
-    return SETTINGS.platform in row.on and SETTINGS.row_filter in row.name
+    return host.place() in row.on and SETTINGS.row_filter in row.name
 
 
 def needs_of(row):

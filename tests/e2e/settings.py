@@ -7,11 +7,14 @@ import json
 import os
 from typing import Optional
 
-# Where a row runs: natively, or under Wine in a 32-bit or a 64-bit prefix.
+# Where a row runs: natively; or under Wine, a 32-bit program in a 32-bit
+# prefix, a 32-bit program in a 64-bit prefix (under WOW64), or a 64-bit
+# program in a 64-bit prefix. host.place() tells which this run is.
 NATIVE = frozenset({"native"})
 WIN32 = frozenset({"win32"})
+WOW64 = frozenset({"wow64"})
 WIN64 = frozenset({"win64"})
-WINDOWS = WIN32 | WIN64
+WINDOWS = WIN32 | WOW64 | WIN64
 ANYWHERE = NATIVE | WINDOWS
 
 
@@ -20,7 +23,7 @@ class Settings:
     program: str = ""
     # vexaget, which reads back what vexaset writes.
     reader: str = ""
-    # "native", "win32" or "win64".
+    # "native", or the kind of the Wine prefix: "win32" or "win64".
     platform: str = "native"
     # The command that runs the program's code on this machine: qemu's
     # user-mode emulator for another architecture; empty where it runs as it is.
@@ -60,7 +63,7 @@ def load(path, row_filter=""):
 
 
 def on_windows():
-    return SETTINGS.platform in WINDOWS
+    return SETTINGS.platform != "native"
 
 
 def quick():

@@ -5,7 +5,8 @@ before it runs; the program's name is the exe's.
     check_exe.py EXE CHECK [VERSION DESCRIPTION HOMEPAGE]
 
 CHECK is one of: manifest, version, release (stripped, no time stamp),
-imports (every one documented on Windows XP, a Windows XP header).
+imports (every one documented on Windows XP, 32-bit or x64 as the exe is,
+and a header no newer than that).
 """
 
 import os
@@ -24,6 +25,7 @@ SUPPORTED_OS = {
     "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",  # 8.1
     "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",  # 10 and 11
 }
+ASM_V1 = "{urn:schemas-microsoft-com:asm.v1}"
 ASM_V3 = "{urn:schemas-microsoft-com:asm.v3}"
 COMPATIBILITY = "{urn:schemas-microsoft-com:compatibility.v1}"
 
@@ -65,7 +67,12 @@ def check_manifest(pe, _):
     supported = {e.get("Id") for e in root.iter(f"{COMPATIBILITY}supportedOS")}
     if supported != SUPPORTED_OS:
         fail(f"supportedOS {sorted(supported)}")
-    print("manifest: asInvoker, uiAccess false, Vista to Windows 10/11")
+    architecture = KINDS[pe.FILE_HEADER.Machine][3]
+    identities = [(e.get("type"), e.get("processorArchitecture"))
+                  for e in root.findall(f"{ASM_V1}assemblyIdentity")]
+    if identities != [("win32", architecture)]:
+        fail(f"assemblyIdentity {identities}, not one of type win32 for {architecture}")
+    print(f"manifest: {architecture}, asInvoker, uiAccess false, Vista to Windows 10/11")
 
 
 def check_version(pe, expected):
@@ -103,31 +110,41 @@ def check_release(pe, _):
     print(f"stripped, no time stamp; sections {names}")
 
 
-def allowed_imports():
+# By the PE machine: the lists of what the oldest Windows of that kind has,
+# its name, its version, and the processorArchitecture of its manifest.
+KINDS = {
+    0x14c: (["xp_imports.txt"], "Windows XP", (5, 1), "x86"),
+    0x8664: (["xp_imports.txt", "xp64_imports.txt"], "Windows XP x64", (5, 2), "amd64"),
+}
+
+
+def allowed_imports(lists):
     allowed = set()
-    with open(os.path.join(os.path.dirname(__file__), "xp_imports.txt")) as f:
-        for line in f:
-            if line.strip() and not line.startswith("#"):
-                dll, *functions = line.split()
-                allowed.update((dll.lower(), name) for name in functions)
+    for name in lists:
+        with open(os.path.join(os.path.dirname(__file__), name)) as f:
+            for line in f:
+                if line.strip() and not line.startswith("#"):
+                    dll, *functions = line.split()
+                    allowed.update((dll.lower(), name) for name in functions)
     return allowed
 
 
 def check_imports(pe, _):
-    allowed = allowed_imports()
+    lists, oldest, oldest_version, _ = KINDS[pe.FILE_HEADER.Machine]
+    allowed = allowed_imports(lists)
     imported = {(entry.dll.decode().lower(), i.name.decode())
                 for entry in pe.DIRECTORY_ENTRY_IMPORT for i in entry.imports}
     if any("wow64" in name.lower() for _, name in imported):
         fail("a WOW64 function is imported")
     if imported - allowed:
-        fail(f"not on the Windows XP list: {sorted(imported - allowed)}")
+        fail(f"not on the {oldest} list: {sorted(imported - allowed)}")
     header = pe.OPTIONAL_HEADER
     for what in ("OperatingSystem", "Subsystem"):
         major = getattr(header, f"Major{what}Version")
         minor = getattr(header, f"Minor{what}Version")
-        if (major, minor) > (5, 1):
-            fail(f"{what} version {major}.{minor} is newer than Windows XP")
-    print(f"{len(imported)} imports, all on the Windows XP list; header "
+        if (major, minor) > oldest_version:
+            fail(f"{what} version {major}.{minor} is newer than {oldest}")
+    print(f"{len(imported)} imports, all on the {oldest} list; header "
           f"{header.MajorSubsystemVersion}.{header.MinorSubsystemVersion}")
 
 

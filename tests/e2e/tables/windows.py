@@ -5,11 +5,11 @@ import re
 import subprocess
 
 from conversation import WAITS_FOR_ENTER, Conversation
-from host import wine_prefix
+from host import program_width, wine_prefix
 from launch import observe, start
 from rows import Driven, Talk, check_outcome
 from runner import Table
-from settings import WIN64, WINDOWS
+from settings import WIN64, WINDOWS, WOW64
 from target import patched, pattern
 from transcript import ASK_FRAME, ASK_TIMEOUT, FRAME_OFF_FIVE, HOLD, OFF_FIVE, OFF_STEPS, WRITTEN
 
@@ -62,33 +62,43 @@ def double_clicked(case, scratch, row):
     return observe(start(scratch.path, row.launch(scratch), stdin=None))
 
 
-def system32_not_syswow64(wow64_copy):
-    """The program run in System32, whose 32-bit view is SysWOW64: it must
-    update the file the user sees there, and leave a SysWOW64 copy alone."""
+def system_folder_run(run_in, other, width):
+    """The program, of `width` bits, run in the system folder `run_in`
+    ("system32" or "syswow64") beside a copy in `other` (or none): it must
+    update the file of the folder the user stands in, and leave the other
+    alone. A 32-bit program sees SysWOW64 as System32 unless it turns that
+    view off; a 64-bit one has no view to turn off. A row for one width run
+    against the other fails."""
     def drive(case, scratch, row):
+        case.assertEqual(program_width(), width, f"a row for {width}-bit programs")
         windows = os.path.join(wine_prefix(""), "drive_c", "windows")
-        system32 = os.path.join(windows, "system32", "vexa.sys")
-        syswow64 = os.path.join(windows, "syswow64", "vexa.sys")
+        target = os.path.join(windows, run_in, "vexa.sys")
+        copy = os.path.join(windows, other, "vexa.sys") if other else None
         try:
-            with open(system32, "wb") as f:
+            with open(target, "wb") as f:
                 f.write(pattern(600, seed=1))
-            if wow64_copy:
-                with open(syswow64, "wb") as f:
+            if copy:
+                with open(copy, "wb") as f:
                     f.write(pattern(600, seed=2))
             process = start(scratch.path, row.launch(scratch), stdin=subprocess.PIPE,
-                            cwd=os.path.dirname(system32))
+                            cwd=os.path.dirname(target))
             result = observe(process, row.answers)
-            with open(system32, "rb") as f:
+            with open(target, "rb") as f:
                 case.assertEqual(f.read(), patched(pattern(600, seed=1), OFF_FIVE.block()))
-            if wow64_copy:
-                with open(syswow64, "rb") as f:
+            if copy:
+                with open(copy, "rb") as f:
                     case.assertEqual(f.read(), pattern(600, seed=2))
             return result
         finally:
-            for target in (system32, syswow64):
-                if os.path.exists(target):
-                    os.remove(target)
+            for path in (target, copy):
+                if path and os.path.exists(path):
+                    os.remove(path)
     return drive
+
+
+def in_system_folder(name, run_in, other, width, on):
+    return Driven(name, FRAME_OFF_FIVE, OFF_FIVE.text(), fixture=None,
+                  drive=system_folder_run(run_in, other, width), on=on)
 
 
 class Windows(Table):
@@ -120,8 +130,12 @@ class Windows(Table):
         Talk("a console shared with the command prompt does not wait", terminal=True,
               written=OFF_FIVE.block(), via_cmd=True, steps=OFF_STEPS,
               check=screen_shows(WRITTEN, hidden=[HOLD]), on=WINDOWS),
-        Driven("System32 beside a SysWOW64 copy", FRAME_OFF_FIVE, OFF_FIVE.text(), fixture=None,
-                  drive=system32_not_syswow64(True), on=WIN64),
-        Driven("System32 alone", FRAME_OFF_FIVE, OFF_FIVE.text(), fixture=None,
-                  drive=system32_not_syswow64(False), on=WIN64),
+        # WOW64: a 32-bit program in a 64-bit prefix.
+        in_system_folder("System32 beside a SysWOW64 copy", "system32", "syswow64", 32, WOW64),
+        in_system_folder("System32 alone", "system32", None, 32, WOW64),
+        # A 64-bit program sees the real folders, with no view to turn off.
+        in_system_folder("64-bit: System32 beside a SysWOW64 copy", "system32", "syswow64", 64,
+                         WIN64),
+        in_system_folder("64-bit: SysWOW64 beside a System32 copy", "syswow64", "system32", 64,
+                         WIN64),
     ]
