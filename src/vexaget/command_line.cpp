@@ -74,8 +74,6 @@ command parse_command_line(int argc, const char* const argv[], std::FILE* errors
     for (int i = 1; i < argc; ++i) {
         if (is_file_argument(parsed, argv, i)) {
             ++parsed.file_count;
-        } else if (i == parsed.options_end) {
-            continue;
         } else if (parsed.what == request::show && is_help(argv[i])) {
             parsed.what = request::help;
         } else if (parsed.what == request::show && is(argv[i], "--version")) {
