@@ -1,5 +1,6 @@
-# The manifests of winget and Scoop, made with the .zip from its SHA-256
-# (packaging/package_manifests.cmake.in). Each release's files are
+# The manifests of winget and Scoop, made over both widths' packages by
+# the script package_manifests.cmake (packaging/package_manifests.cmake.in)
+# that each Windows build writes. Each release's files are
 # published under VEXASET_RELEASES_URL/VERSION/, its SHA256SUMS also under
 # VEXASET_RELEASES_URL/latest/, where Scoop looks for a new version.
 set(VEXASET_RELEASES_URL "${PROJECT_HOMEPAGE_URL}releases/")
@@ -7,4 +8,16 @@ set(WINGET_IDENTIFIER Vexaset.Vexaset)
 set(WINGET_MANIFEST_VERSION 1.10.0)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/package_manifests.cmake.in
                ${PROJECT_BINARY_DIR}/package_manifests.cmake @ONLY)
-set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/package_manifests.cmake)
+
+# The Windows Installer package of each width, made by cpack beside the
+# .zip. The upgrade code is the product's, fixed once for every version and
+# both widths: a later version, or the other width, replaces what is there.
+set(VEXASET_MSI_UPGRADE_CODE 6B3C1B8E-2D5E-4C43-9A53-5F2F0B8A7E10)
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(VEXASET_WINDOWS_ARCH x64)
+else()
+    set(VEXASET_WINDOWS_ARCH x86)
+endif()
+configure_file(${PROJECT_SOURCE_DIR}/packaging/windows_installer.cmake.in
+               ${PROJECT_BINARY_DIR}/windows_installer.cmake @ONLY)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/windows_installer.cmake)

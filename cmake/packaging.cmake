@@ -56,17 +56,24 @@ function(vexaset_install_stripped destination)
 endfunction()
 
 if(WIN32)
-    # Unpacked beside vexa.sys: the programs, the README, their manuals and
-    # the license, as text that Notepad reads.
-    configure_file(README.md README.txt @ONLY NEWLINE_STYLE CRLF)
+    # Unpacked beside vexa.sys, or installed: the programs, a README for
+    # their users, their manuals, the changelog and the license, as text
+    # that Notepad reads.
+    configure_file(packaging/README-windows.txt.in README.txt @ONLY NEWLINE_STYLE CRLF)
     configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+    configure_file(packaging/changelog CHANGELOG.txt @ONLY NEWLINE_STYLE CRLF)
     vexaset_plain_manuals(CRLF plain_manuals)
     install(TARGETS ${programs} RUNTIME DESTINATION .)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${plain_manuals}
-                  ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt
+                  ${CMAKE_CURRENT_BINARY_DIR}/CHANGELOG.txt ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt
             DESTINATION .)
     set(CPACK_GENERATOR ZIP)
-    set(CPACK_SYSTEM_NAME win32)
+    # The .zip of each width: win32 (its name as it always was) and win64.
+    if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+        set(CPACK_SYSTEM_NAME win64)
+    else()
+        set(CPACK_SYSTEM_NAME win32)
+    endif()
     set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 elseif(VEXASET_STATIC)
     # One folder to unpack anywhere, a rescue system's RAM disk say: the
@@ -76,6 +83,7 @@ elseif(VEXASET_STATIC)
     vexaset_plain_manuals(LF plain_manuals)
     vexaset_install_stripped(.)
     install(FILES README.md LICENSE ${plain_manuals} ${docs}/NOTICE DESTINATION .)
+    install(FILES packaging/changelog DESTINATION . RENAME CHANGELOG)
     set(CPACK_GENERATOR TGZ)
     set(CPACK_SYSTEM_NAME linux-${VEXASET_LINUX_ARCH})
 else()
@@ -95,7 +103,7 @@ endif()
 
 set(CPACK_PACKAGE_NAME vexaset)
 set(CPACK_PACKAGE_VENDOR "the vexaset developers")
-set(CPACK_PACKAGE_CONTACT "vexaset maintainers <maintainers@vexaset.example.org>")
+set(CPACK_PACKAGE_CONTACT "vexaset team <team@vexaset.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "set the time frame and default timeout in vexa.sys")
 # Lines within 80 columns, as Debian's tools show them.
 set(CPACK_PACKAGE_DESCRIPTION "\

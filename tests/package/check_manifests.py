@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Checks the winget and Scoop manifests that packaging the .zip wrote
-beside it: each file against its schema, and every field that names the
-.zip against the .zip itself: its SHA-256, its name in the address, the
-programs it holds. The hash that Scoop's autoupdate reads must be found
-in a SHA256SUMS line as sha256sum writes it.
+"""Checks the winget and Scoop manifests written over the Windows packages
+of both widths: each file against its schema, and every field that names
+a package against the package itself: its SHA-256, its name in the
+address, the programs a .zip holds, the product code an MSI states. The
+hash that Scoop's autoupdate reads must be found in a SHA256SUMS line as
+sha256sum writes it.
 
     check_manifests.py PACKAGE_DIR VERSION
 """
@@ -13,6 +14,7 @@ import hashlib
 import json
 import os
 import re
+import subprocess
 import sys
 import zipfile
 
@@ -20,6 +22,11 @@ import jsonschema
 import yaml
 
 SCHEMAS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "schemas")
+# Each package by winget's architecture and installer type: its name's tail.
+PACKAGES = {("x86", "wix"): "x86.msi", ("x64", "wix"): "x64.msi",
+            ("x86", "zip"): "win32.zip", ("x64", "zip"): "win64.zip"}
+# Scoop's architectures, and the .zip of each.
+SCOOP = {"32bit": "win32.zip", "64bit": "win64.zip"}
 
 
 def schema(name):
@@ -42,7 +49,46 @@ def expect(holds, message):
     return holds
 
 
-def winget_ok(folder, zip_path, zip_sha256, programs, version):
+class Package:
+    """One Windows package of the release: its path, name and SHA-256."""
+
+    def __init__(self, folder, version, tail):
+        self.name = f"vexaset-{version}-{tail}"
+        self.path = os.path.join(folder, self.name)
+        with open(self.path, "rb") as f:
+            self.sha256 = hashlib.sha256(f.read()).hexdigest()
+
+    def programs(self):
+        with zipfile.ZipFile(self.path) as z:
+            return {name for name in z.namelist() if name.endswith(".exe")}
+
+    def product_code(self):
+        properties = subprocess.run(["msiinfo", "export", self.path, "Property"], check=True,
+                                    stdout=subprocess.PIPE, text=True).stdout
+        return re.search(r"^ProductCode\t(\S+)$", properties, re.MULTILINE).group(1)
+
+
+def installer_ok(path, entry, package):
+    ok = expect(entry["InstallerSha256"] == package.sha256.upper(),
+                f"{path}: InstallerSha256 is not {package.name}'s {package.sha256}")
+    ok &= expect(entry["InstallerUrl"].endswith("/" + package.name),
+                 f"{path}: InstallerUrl does not name {package.name}")
+    if entry["InstallerType"] == "wix":
+        ok &= expect((entry.get("Scope"), entry.get("UpgradeBehavior")) == ("machine", "install"),
+                     f"{path}: {package.name} is not per machine, upgraded in place")
+        ok &= expect(entry.get("ProductCode") == package.product_code(),
+                     f"{path}: ProductCode is not {package.name}'s {package.product_code()}")
+    else:
+        ok &= expect(entry.get("NestedInstallerType") == "portable",
+                     f"{path}: {package.name} is not portable programs in a zip")
+        nested = {f["RelativeFilePath"]: f["PortableCommandAlias"]
+                  for f in entry["NestedInstallerFiles"]}
+        ok &= expect(nested == {"vexaset.exe": "vexaset", "vexaget.exe": "vexaget"}
+                     and set(nested) <= package.programs(), f"{path}: nested files {nested}")
+    return ok
+
+
+def winget_ok(folder, packages, version):
     manifests = {}
     for path in glob.glob(os.path.join(folder, "winget", "*", version, "*.yaml")):
         with open(path) as f:
@@ -64,60 +110,61 @@ def winget_ok(folder, zip_path, zip_sha256, programs, version):
     ok &= expect(len({d["PackageIdentifier"] for _, d in manifests.values()}) == 1,
                  "winget: the three files name different packages")
     path, installer = manifests["installer"]
-    [entry] = installer["Installers"]
-    ok &= expect(entry["InstallerSha256"] == zip_sha256.upper(),
-                 f"{path}: InstallerSha256 is not the .zip's {zip_sha256}")
-    ok &= expect(entry["InstallerUrl"].endswith("/" + os.path.basename(zip_path)),
-                 f"{path}: InstallerUrl does not name {os.path.basename(zip_path)}")
-    ok &= expect(entry["Architecture"] == "x86", f"{path}: not x86")
-    ok &= expect((installer["InstallerType"], installer["NestedInstallerType"])
-                 == ("zip", "portable"), f"{path}: not a portable program in a zip")
-    nested = {f["RelativeFilePath"]: f["PortableCommandAlias"]
-              for f in installer["NestedInstallerFiles"]}
-    ok &= expect(nested == {"vexaset.exe": "vexaset", "vexaget.exe": "vexaget"}
-                 and set(nested) <= programs, f"{path}: nested files {nested}")
+    entries = {(e["Architecture"], e["InstallerType"]): e for e in installer["Installers"]}
+    ok &= expect(sorted(entries) == sorted(PACKAGES) and len(installer["Installers"]) == 4,
+                 f"{path}: installers {sorted(entries)}, not {sorted(PACKAGES)}")
+    for key, entry in entries.items():
+        if key in PACKAGES:
+            ok &= installer_ok(path, entry, packages[PACKAGES[key]])
     ok &= expect(isinstance(installer["ReleaseDate"], str), f"{path}: ReleaseDate not a string")
+    _, locale = manifests["defaultLocale"]
+    ok &= expect(locale["LicenseUrl"].endswith(f"/{version}/LICENSE"),
+                 f"{path}: LicenseUrl {locale['LicenseUrl']} is not the published LICENSE")
     return ok
 
 
-def scoop_ok(folder, zip_path, zip_sha256, programs, version):
+def scoop_ok(folder, packages, version):
     path = os.path.join(folder, "scoop", "vexaset.json")
     with open(path) as f:
         manifest = json.load(f)
-    zip_name = os.path.basename(zip_path)
     ok = valid(manifest, "scoop-manifest.json", path)
     ok &= expect(manifest["version"] == version, f"{path}: not version {version}")
-    ok &= expect(manifest["hash"] == zip_sha256, f"{path}: hash is not the .zip's {zip_sha256}")
-    ok &= expect(manifest["url"].endswith("/" + zip_name), f"{path}: url does not name {zip_name}")
-    ok &= expect(set(manifest["bin"]) == {"vexaset.exe", "vexaget.exe"} <= programs,
-                 f"{path}: bin {manifest['bin']}")
-    # What Scoop finds in the published SHA256SUMS: the version, then the hash.
-    sums_line = f"{zip_sha256}  {zip_name}\n"
+    ok &= expect(sorted(manifest["architecture"]) == sorted(SCOOP),
+                 f"{path}: architectures {sorted(manifest['architecture'])}")
+    update = manifest["autoupdate"]
+    ok &= expect(update["hash"]["url"] == "$baseurl/SHA256SUMS", f"{path}: hash not from SHA256SUMS")
+    for architecture, tail in SCOOP.items():
+        package, entry = packages[tail], manifest["architecture"].get(architecture, {})
+        ok &= expect(entry.get("hash") == package.sha256,
+                     f"{path}: {architecture} hash is not {package.name}'s {package.sha256}")
+        ok &= expect(entry.get("url", "").endswith("/" + package.name),
+                     f"{path}: {architecture} url does not name {package.name}")
+        ok &= expect(set(manifest["bin"]) == {"vexaset.exe", "vexaget.exe"} <= package.programs(),
+                     f"{path}: bin {manifest['bin']}")
+        updated = update["architecture"][architecture]["url"].replace("$version", version)
+        ok &= expect(updated == entry.get("url"),
+                     f"{path}: autoupdate's {architecture} url is not this version's")
+        # What Scoop finds in the published SHA256SUMS: the hash of each.
+        sums_line = f"{package.sha256}  {package.name}\n"
+        pattern = (update["hash"]["regex"].replace("$sha256", "([a-fA-F0-9]{64})")
+                   .replace("$basename", re.escape(package.name)))
+        found = re.search(pattern, sums_line)
+        ok &= expect(found is not None and found.group(1) == package.sha256,
+                     f"{path}: autoupdate finds no hash in {sums_line!r}")
+    # ... and the version, from the 32-bit .zip's line.
+    sums_line = f"{packages['win32.zip'].sha256}  {packages['win32.zip'].name}\n"
     found = re.search(manifest["checkver"]["regex"], sums_line)
     ok &= expect(found is not None and found.group(1) == version,
                  f"{path}: checkver finds no {version} in {sums_line!r}")
-    update = manifest["autoupdate"]
-    ok &= expect(update["url"].replace("$version", version) == manifest["url"],
-                 f"{path}: autoupdate's url is not this version's")
-    pattern = (update["hash"]["regex"].replace("$sha256", "([a-fA-F0-9]{64})")
-               .replace("$basename", re.escape(zip_name)))
-    found = re.search(pattern, sums_line)
-    ok &= expect(found is not None and found.group(1) == zip_sha256,
-                 f"{path}: autoupdate finds no hash in {sums_line!r}")
-    ok &= expect(update["hash"]["url"] == "$baseurl/SHA256SUMS", f"{path}: hash not from SHA256SUMS")
     return ok
 
 
 def main():
     folder, version = sys.argv[1:3]
-    [zip_path] = glob.glob(os.path.join(folder, "*.zip"))
-    with open(zip_path, "rb") as f:
-        zip_sha256 = hashlib.sha256(f.read()).hexdigest()
-    with zipfile.ZipFile(zip_path) as z:
-        programs = {name for name in z.namelist() if name.endswith(".exe")}
-    ok = winget_ok(folder, zip_path, zip_sha256, programs, version)
-    ok &= scoop_ok(folder, zip_path, zip_sha256, programs, version)
-    print("the manifests are valid and name the .zip" if ok else "manifests at fault")
+    packages = {tail: Package(folder, version, tail) for tail in PACKAGES.values()}
+    ok = winget_ok(folder, packages, version)
+    ok &= scoop_ok(folder, packages, version)
+    print("the manifests are valid and name the packages" if ok else "manifests at fault")
     return 0 if ok else 1
 
 

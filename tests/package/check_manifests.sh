@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
-# Makes the Windows .zip with the package preset PRESET, and with it the
-# winget and Scoop manifests, and checks them (check_manifests.py).
-#     check_manifests.sh SOURCE_DIR PRESET VERSION PYTHON
+# Packs both Windows widths (their builds must be there: build/win32 and
+# build/win64), writes the winget and Scoop manifests over the four
+# packages with the script the build BUILD_DIR wrote, and checks them
+# (check_manifests.py).
+#     check_manifests.sh SOURCE_DIR BUILD_DIR VERSION PYTHON
 set -euo pipefail
 source=$1
-preset=$2
+build=$2
 version=$3
 python=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-(cd "$source" && cpack --preset "$preset" -B "$work/out" >/dev/null)
-find "$work/out" -path "$work/out/_CPack_Packages" -prune -o -type f -print | sed "s|^$work/out/||" | sort
-"$python" "$source/tests/package/check_manifests.py" "$work/out" "$version"
+for preset in win32 win64; do
+    [ -d "$source/build/$preset" ] || { echo "build the $preset preset first"; exit 1; }
+    (cd "$source" && cpack --preset "$preset" -B "$work/$preset" >/dev/null)
+    cp "$work/$preset"/vexaset-*.zip "$work/$preset"/vexaset-*.msi "$work/"
+done
+cmake -DPACKAGES="$work" -P "$build/package_manifests.cmake"
+find "$work" -maxdepth 1 -type f -printf '%f\n' | sort
+find "$work/winget" "$work/scoop" -type f | sed "s|^$work/||" | sort
+"$python" "$source/tests/package/check_manifests.py" "$work" "$version"

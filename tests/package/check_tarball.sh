@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the .tar.gz of a static Linux build with the package preset PRESET
 # and checks it: one folder holding the two programs, their manuals as
-# plain text, the README, the license and the C library's notice; each
+# plain text, the README, the changelog, the license and the C library's
+# notice; each
 # program a static, stripped, non-PIE executable of ARCH with read-only
 # relocations and a stack that does not execute, that runs in an empty
 # root (as root) or at least here, through EMULATOR when one is given.
@@ -21,13 +22,14 @@ folder=vexaset-$version-linux-$arch
 tarball=$work/out/$folder.tar.gz
 listing=$(tar -tzf "$tarball")
 echo "$listing"
-[ "$(sort <<<"$listing")" = "$(printf '%s\n' "$folder/LICENSE" "$folder/MANUAL-vexaget.txt" \
+[ "$(sort <<<"$listing")" = "$(printf '%s\n' "$folder/CHANGELOG" "$folder/LICENSE" "$folder/MANUAL-vexaget.txt" \
     "$folder/MANUAL.txt" "$folder/NOTICE" "$folder/README.md" "$folder/vexaget" "$folder/vexaset" | sort)" ]
 tar -C "$work" -xzf "$tarball"
 unpacked=$work/$folder
 
 cmp "$unpacked/README.md" "$source/README.md"
 cmp "$unpacked/LICENSE" "$source/LICENSE"
+cmp "$unpacked/CHANGELOG" "$source/packaging/changelog"
 for manual in MANUAL.txt MANUAL-vexaget.txt; do
     if LC_ALL=C grep -q '[^ -~]' "$unpacked/$manual"; then
         echo "$manual is not plain text"
