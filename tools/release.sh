@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Makes every release file from the commit checked out, which must be clean:
 # the source release, then, built from it unpacked, the .deb, the Windows
-# .zip with its winget and Scoop manifests, and the static Linux archives;
-# and SHA256SUMS over the source release and every package. All go into
-# build/release/ (the manifests into its winget/ and scoop/).
+# .zip and .msi of both widths with the winget and Scoop manifests over
+# them, and the static Linux archives; the LICENSE that the manifests name;
+# and SHA256SUMS over all of them. All go into build/release/ (the
+# manifests into its winget/ and scoop/).
 #     release.sh
 set -euo pipefail
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
@@ -20,15 +21,17 @@ tar -C "$out" -xzf "$tarball"
 unpacked=${tarball%.tar.gz}
 (
     cd "$unpacked"
-    for preset in native win32 linux-x86_64 linux-i686 linux-arm64; do
+    for preset in native win32 win64 linux-x86_64 linux-i686 linux-arm64; do
         echo "== $preset"
         cmake --preset "$preset" -DBUILD_TESTING=OFF >/dev/null
         cmake --build --preset "$preset" -j "$(nproc)" >/dev/null
         cpack --preset "$preset" -B "$out" >/dev/null
     done
+    cmake -DPACKAGES="$out" -P build/win64/package_manifests.cmake >/dev/null
 )
+cp LICENSE "$out/LICENSE"
 rm -rf "$unpacked" "$out/_CPack_Packages"
-(cd "$out" && sha256sum "$(basename "$tarball")" ./*.deb ./*.zip ./*-linux-*.tar.gz \
+(cd "$out" && sha256sum "$(basename "$tarball")" ./*.deb ./*.zip ./*.msi ./*-linux-*.tar.gz ./LICENSE \
     | sed 's|  \./|  |' > SHA256SUMS)
 cat "$out/SHA256SUMS"
 echo "release files in $out"

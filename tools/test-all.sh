@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 
 # fuzz runs the fuzzer for a bounded time from the committed seeds.
-for preset in native win32 linux-x86_64 linux-i686 linux-arm64 asan fuzz; do
+for preset in native win32 win64 linux-x86_64 linux-i686 linux-arm64 asan fuzz; do
     echo "== $preset"
     cmake --preset "$preset"
     cmake --build --preset "$preset" -j "$(nproc)"

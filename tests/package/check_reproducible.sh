@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds every preset's programs and packages twice and requires the same
 # bytes of each: once from a git checkout of the sources, once from their
-# source release unpacked elsewhere, on a clock days apart. The sources
-# are the commit checked out with the changes to its tracked files.
+# source release unpacked elsewhere, on a clock days apart in another time
+# zone. The sources are the commit checked out with the changes to its
+# tracked files.
 #     check_reproducible.sh SOURCE_DIR
 set -euo pipefail
 source=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-presets=(native win32 linux-x86_64 linux-i686 linux-arm64)
+presets=(native win32 win64 linux-x86_64 linux-i686 linux-arm64)
 
 commit=$(git -C "$source" stash create)
 commit=${commit:-$(git -C "$source" rev-parse HEAD)}
@@ -29,14 +30,15 @@ build_all() { # folder, then the command that runs each step (a clock)
             "$@" cmake --build --preset "$preset" -j "$(nproc)" >/dev/null
             "$@" cpack --preset "$preset" -B "$PWD/packages" >/dev/null
         done
-        sha256sum build/*/vexaset build/*/vexaget build/win32/vexaset.exe \
-            build/win32/vexaget.exe packages/*.deb packages/*.zip packages/*.tar.gz \
-            packages/winget/*/*/* packages/scoop/*
+        "$@" cmake -DPACKAGES="$PWD/packages" -P build/win64/package_manifests.cmake >/dev/null
+        sha256sum build/*/vexaset build/*/vexaget build/win*/vexaset.exe \
+            build/win*/vexaget.exe packages/*.deb packages/*.zip packages/*.msi \
+            packages/*.tar.gz packages/winget/*/*/* packages/scoop/*
     ) > "$work/$(basename "$folder").sums"
 }
 
 build_all "$work/checkout"
-build_all "$unpacked" faketime -f '+3d 5h'
+build_all "$unpacked" env TZ=Asia/Tokyo faketime -f '+3d 5h'
 cat "$work/checkout.sums"
 if ! diff "$work/checkout.sums" "$work/$(basename "$unpacked").sums"; then
     echo "the checkout and its source release build differently"
