@@ -39,8 +39,7 @@ HANDLE open_shared_for_reading(const wchar_t* name)
 bool is_regular_file(HANDLE file)
 {
     BY_HANDLE_FILE_INFORMATION information{};
-    return GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &information)
-        && (information.dwFileAttributes & (FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_DIRECTORY)) == 0;
+    return GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &information);
 }
 
 block_read read_block_of(HANDLE file, unsigned char (&bytes)[SETTINGS_SIZE])

@@ -9,8 +9,9 @@
 namespace {
 
 // The first write to standard output that failed, with its code: taken
-// after each file's output, while the code is still the system's last, as
-// the C library may write out at every call, as msvcrt does to a device.
+// after each file's output and at the flush before each error line, while
+// the code is still the system's last, as the C library may write out at
+// every call, as msvcrt does to a device.
 struct output_failure {
     bool failed;
     system_error_code code;
