@@ -1,0 +1,61 @@
+# -*- coding: utf-8 -*-
+# Copyright (c) the vexaset developers; MIT license (see LICENSE)
+"""vexaset.fleet.settings: makes the host's settings block what the task
+says, through the host's own vexaset and vexaget in its shell, as raw
+does, so that a host with no Python is served too."""
+
+from __future__ import absolute_import, division, print_function
+
+__metaclass__ = type
+
+from ansible.errors import AnsibleActionFail
+from ansible.plugins.action import ActionBase
+from ansible_collections.vexaset.fleet.plugins.plugin_utils import fleet
+
+
+class ActionModule(ActionBase):
+    TRANSFERS_FILES = False
+    _requires_connection = True
+    _supports_check_mode = True
+
+    def run(self, tmp=None, task_vars=None):
+        result = super(ActionModule, self).run(tmp, task_vars)
+        _, params = self.validate_argument_spec(argument_spec=fleet.SETTINGS_SPEC)
+        try:
+            wanted = fleet.wanted_settings(params)
+        except fleet.ParameterError as error:
+            raise AnsibleActionFail(str(error)) from None
+        refuse_windows(self._connection)
+        try:
+            before, before_words = self.run_on_host(
+                fleet.read_command(params["path"], params["vexaget"]), fleet.parse_read)
+            changed = not before.get("valid") or fleet.as_settings(before) != wanted
+            after, after_words = before, before_words
+            if changed and self._play_context.check_mode:
+                after, after_words = dict(wanted, file=before["file"]), fleet.in_words(wanted)
+            elif changed:
+                after, after_words = self.run_on_host(
+                    fleet.write_command(params["path"], params["vexaset"], params["vexaget"],
+                                        wanted), fleet.parse_write)
+                if fleet.as_settings(after) != wanted:
+                    raise fleet.HostFailure("read back, the block holds %s, not %s"
+                                            % (fleet.as_settings(after), wanted))
+        except fleet.HostFailure as failure:
+            result.update(failed=True, msg=str(failure), changed=False)
+            return result
+        result.update(changed=changed, before=before, after=after)
+        if self._task.diff:
+            header = params["path"].rstrip("/") + "/vexa.sys"
+            result["diff"] = {"before": before_words, "after": after_words,
+                              "before_header": header, "after_header": header}
+        return result
+
+    def run_on_host(self, command, parse):
+        done = self._low_level_execute_command(command)
+        return parse(done.get("stdout", ""), done.get("stderr", ""))
+
+
+def refuse_windows(connection):
+    if getattr(connection._shell, "SHELL_FAMILY", "") == "powershell":
+        raise AnsibleActionFail("vexaset.fleet does not serve Windows hosts yet:"
+                                " they cannot be tested here")

@@ -1,0 +1,309 @@
+#!/usr/bin/env python3
+"""Real plays of vexaset.fleet, run by ansible-playbook against hosts on
+this machine, each a folder of its own with its own vexa.sys:
+
+    fleet_plays.py local VEXASET VEXAGET     50 hosts on the local connection, forks 10
+    fleet_plays.py chroot VEXASET VEXAGET    root folders with a static shell, the
+                                             static programs and vexa.sys, no Python
+
+Every verdict is the play's own (its JSON callback's results per host)
+and the bytes of each host's file. The exit status is 77 when the machine
+lacks what the rows need (it says which)."""
+
+import hashlib
+import json
+import os
+import random
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+COLLECTIONS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SKIPPED = 77
+WANTED = {"timeframe": True, "start": "01:00:00", "end": "02:00:00", "timeout": 30}
+ANSWERS = b"y\n01:00:00\n02:00:00\n30\n"
+PROGRAMS = {}
+
+
+def vexaset_block(answers):
+    """The 16 bytes vexaset writes for `answers`, as it writes them."""
+    with tempfile.TemporaryDirectory() as folder:
+        with open(os.path.join(folder, "vexa.sys"), "wb") as f:
+            f.write(bytes(512))
+        subprocess.run([PROGRAMS["vexaset"]], input=answers, cwd=folder, check=True,
+                       stdout=subprocess.DEVNULL)
+        with open(os.path.join(folder, "vexa.sys"), "rb") as f:
+            return f.read()[496:512]
+
+
+def patched(content, block):
+    return content[:496] + block + content[512:]
+
+
+class Fleet:
+    """Hosts in folders under `root`; with `chroot`, each a root folder of
+    its own with only a static shell and the programs, reached through
+    community.general.chroot."""
+
+    def __init__(self, root, count, chroot=False, seed=29):
+        self.root, self.chroot = root, chroot
+        rng = random.Random(seed)
+        self.hosts = ["h%03d" % n for n in range(count)]
+        for host in self.hosts:
+            folder = self.folder(host)
+            os.makedirs(folder)
+            with open(os.path.join(folder, "vexa.sys"), "wb") as f:
+                f.write(rng.randbytes(rng.randrange(512, 800)))
+            if chroot:
+                self.make_root(host)
+        self.extra = {}
+
+    def make_root(self, host):
+        top = os.path.join(self.root, host)
+        os.makedirs(os.path.join(top, "bin"))
+        shutil.copy2(shutil.which("busybox"), os.path.join(top, "bin", "sh"))
+        for name in ("vexaset", "vexaget"):
+            shutil.copy2(PROGRAMS[name], os.path.join(top, name))
+
+    def folder(self, host):
+        return os.path.join(self.root, host, "srv") if self.chroot else os.path.join(self.root, host)
+
+    def host_path(self, host):
+        return "/srv" if self.chroot else self.folder(host)
+
+    def target(self, host):
+        return os.path.join(self.folder(host), "vexa.sys")
+
+    def contents(self):
+        found = {}
+        for host in self.hosts:
+            try:
+                with open(self.target(host), "rb") as f:
+                    found[host] = f.read()
+            except OSError:
+                found[host] = None
+        return found
+
+    def inventory(self, programs):
+        path = os.path.join(self.root, "inventory.ini")
+        with open(path, "w") as f:
+            f.write("[fleet]\n")
+            for host in self.hosts:
+                if self.chroot:
+                    f.write("%s ansible_connection=community.general.chroot ansible_host=%s "
+                            "vexa_path=/srv\n" % (host, os.path.join(self.root, host)))
+                else:
+                    f.write("%s ansible_connection=local vexa_path=%s\n"
+                            % (host, self.host_path(host)))
+            f.write("[fleet:vars]\nvexaset_program=%s\nvexaget_program=%s\n" % programs)
+        return path
+
+
+def play(root, inventory, task, *options, check=False, popen=False):
+    """ansible-playbook over the fleet with one task; its JSON results."""
+    path = os.path.join(root, "play.yml")
+    with open(path, "w") as f:
+        json.dump([{"hosts": "fleet", "gather_facts": False, "tasks": [task]}], f)
+    command = ["ansible-playbook", "-i", inventory, "--forks", "10", path, *options]
+    if check:
+        command.append("--check")
+    env = dict(os.environ, ANSIBLE_COLLECTIONS_PATH=COLLECTIONS, ANSIBLE_STDOUT_CALLBACK="json",
+               ANSIBLE_LOCALHOST_WARNING="False", ANSIBLE_NOCOLOR="1")
+    if popen:
+        return subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL, process_group=0)
+    done = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          timeout=600)
+    report = json.loads(done.stdout)
+    [results] = [task["hosts"] for task in report["plays"][0]["tasks"]] or [{}]
+    return done.returncode, results
+
+
+def settings_task(**changes):
+    args = dict(WANTED, path="{{ vexa_path }}", vexaset="{{ vexaset_program }}",
+                vexaget="{{ vexaget_program }}")
+    args.update(changes)
+    return {"vexaset.fleet.settings": {k: v for k, v in args.items() if v is not None}}
+
+
+def changed_hosts(results):
+    return sorted(host for host, result in results.items() if result.get("changed"))
+
+
+class LocalFleet(unittest.TestCase):
+    """50 hosts on the local connection, three of them with a file that
+    cannot be updated."""
+    maxDiff = None
+
+    def setUp(self):
+        self.holder = tempfile.TemporaryDirectory(prefix="vexaset-fleet-")
+        self.fleet = Fleet(self.holder.name, 50)
+        self.block = vexaset_block(ANSWERS)
+        # Every other host holds the wanted settings already.
+        self.same = self.fleet.hosts[::2]
+        for host in self.same:
+            subprocess.run([PROGRAMS["vexaset"]], input=ANSWERS, cwd=self.fleet.folder(host),
+                           check=True, stdout=subprocess.DEVNULL)
+        self.inventory = self.fleet.inventory((PROGRAMS["vexaset"], PROGRAMS["vexaget"]))
+
+    def tearDown(self):
+        for host in self.fleet.hosts:
+            subprocess.run(["chattr", "-i", self.fleet.target(host)], stderr=subprocess.DEVNULL)
+        self.holder.cleanup()
+
+    def break_three(self):
+        """A host whose file is missing, one whose file is immutable, one
+        whose vexa.sys is a folder; the text each must fail with."""
+        missing, immutable, folder = self.fleet.hosts[1], self.fleet.hosts[3], self.fleet.hosts[5]
+        os.remove(self.fleet.target(missing))
+        os.remove(self.fleet.target(folder))
+        os.mkdir(self.fleet.target(folder))
+        if subprocess.run(["chattr", "+i", self.fleet.target(immutable)],
+                          stderr=subprocess.DEVNULL).returncode != 0:
+            immutable = None
+        failures = {missing: 'Error opening "vexa.sys" for reading.\nError code 0x2: ',
+                    folder: 'Error reading "vexa.sys": not a regular file.'}
+        if immutable:
+            failures[immutable] = 'Error opening "vexa.sys" for read/write.\nError code 0x1: '
+        return failures
+
+    def test_check_run_again_and_failures(self):
+        failures = self.break_three()
+        before = self.fleet.contents()
+        status, results = play(self.fleet.root, self.inventory, settings_task(), "--diff",
+                               check=True)
+        self.assertNotEqual(status, 0)
+        self.assertEqual(self.fleet.contents(), before, "check mode changed a byte")
+        # An immutable file reads as any other: only writing it fails.
+        unreadable = {host for host, text in failures.items() if "for reading" in text
+                      or "not a regular file" in text}
+        differ = sorted(set(self.fleet.hosts) - set(self.same) - unreadable)
+        self.assertEqual(changed_hosts(results), differ)
+        for host in unreadable:
+            self.assertTrue(results[host]["msg"].startswith(failures[host]), results[host])
+        for host in differ:
+            self.assertIn("time frame: on, 01:00:00 to 02:00:00", results[host]["diff"]["after"])
+            self.assertIn("not a block vexaset writes: ", results[host]["diff"]["before"])
+
+        status, results = play(self.fleet.root, self.inventory, settings_task())
+        self.assertNotEqual(status, 0)
+        after = self.fleet.contents()
+        for host in self.fleet.hosts:
+            if host in failures:
+                self.assertTrue(results[host].get("failed"), host)
+                self.assertTrue(results[host]["msg"].startswith(failures[host]),
+                                results[host]["msg"])
+                self.assertEqual(after[host], before[host])
+            else:
+                self.assertEqual(after[host], patched(before[host], self.block), host)
+                self.assertEqual(results[host]["after"]["timeout"], 30)
+        self.assertEqual(changed_hosts(results), sorted(set(differ) - set(failures)))
+
+        status, results = play(self.fleet.root, self.inventory, settings_task())
+        self.assertEqual(changed_hosts(results), [], "a second run changed hosts")
+        self.assertEqual(self.fleet.contents(), after)
+
+    def test_bad_parameters_touch_no_host(self):
+        log = os.path.join(self.fleet.root, "calls.log")
+        spy = os.path.join(self.fleet.root, "spy")
+        with open(spy, "w") as f:
+            f.write("#!/bin/sh\necho \"$0 $*\" >> %s\nexit 2\n" % log)
+        os.chmod(spy, 0o755)
+        before = self.fleet.contents()
+        cases = [
+            ({"start": "1:00:00"}, "start"), ({"end": "24:00:00"}, "end"),
+            ({"start": "02:00:00"}, "start"), ({"timeout": 65536}, "timeout"),
+            ({"timeout": -1}, "timeout"), ({"timeframe": False}, "start"),
+            ({"start": None, "end": None}, "start"), ({"bogus": 1}, "bogus"),
+        ]
+        for changes, named in cases:
+            with self.subTest(changes):
+                status, results = play(self.fleet.root, self.inventory,
+                                       settings_task(vexaset=spy, vexaget=spy, **changes))
+                self.assertNotEqual(status, 0)
+                for host in self.fleet.hosts:
+                    self.assertTrue(results[host].get("failed"))
+                    self.assertIn(named, results[host]["msg"])
+        self.assertFalse(os.path.exists(log), "a host's program ran")
+        self.assertEqual(self.fleet.contents(), before)
+
+    def test_a_run_killed_part_way(self):
+        before = self.fleet.contents()
+        new = {host: patched(content, self.block) for host, content in before.items()}
+        running = play(self.fleet.root, self.inventory, settings_task(), popen=True)
+        try:
+            deadline = time.monotonic() + 300
+            while sum(c != before[h] for h, c in self.fleet.contents().items()) < 3:
+                self.assertIsNone(running.poll(), "the play ended before it could be killed")
+                self.assertLess(time.monotonic(), deadline)
+                time.sleep(0.005)
+        finally:
+            os.killpg(running.pid, signal.SIGKILL)
+            running.wait()
+        after = self.fleet.contents()
+        for host in self.fleet.hosts:
+            self.assertIn(after[host], (before[host], new[host]), host)
+        self.assertLess(sum(after[h] == new[h] for h in self.fleet.hosts), len(self.fleet.hosts))
+
+    def test_settings_info(self):
+        status, results = play(self.fleet.root, self.inventory, {
+            "vexaset.fleet.settings_info": {"path": "{{ vexa_path }}",
+                                            "vexaget": "{{ vexaget_program }}"}}, check=True)
+        self.assertEqual(status, 0)
+        for host in self.fleet.hosts:
+            settings = results[host]["settings"]
+            self.assertEqual(settings["valid"], host in self.same, host)
+            self.assertFalse(results[host]["changed"])
+
+
+class ChrootFleet(unittest.TestCase):
+    """Hosts that are root folders with a static shell, the static programs
+    and vexa.sys, and no Python, reached through chroot."""
+
+    def test_converges_without_python(self):
+        with tempfile.TemporaryDirectory(prefix="vexaset-rescue-") as root:
+            fleet = Fleet(root, 3, chroot=True)
+            for host in fleet.hosts:
+                self.assertFalse(any("python" in name for name in os.listdir(
+                    os.path.join(root, host, "bin"))))
+            inventory = fleet.inventory(("/vexaset", "/vexaget"))
+            block = vexaset_block(ANSWERS)
+            before = fleet.contents()
+            status, results = play(root, inventory, settings_task(), check=True)
+            self.assertEqual((status, changed_hosts(results)), (0, fleet.hosts), results)
+            self.assertEqual(fleet.contents(), before)
+            status, results = play(root, inventory, settings_task())
+            self.assertEqual((status, changed_hosts(results)), (0, fleet.hosts), results)
+            self.assertEqual(fleet.contents(), {h: patched(c, block) for h, c in before.items()})
+            status, results = play(root, inventory, settings_task())
+            self.assertEqual((status, changed_hosts(results)), (0, []), results)
+
+
+def lacking(kind):
+    needs = [tool for tool in ("ansible-playbook",) if shutil.which(tool) is None]
+    if kind == "chroot":
+        if os.geteuid() != 0 or shutil.which("chroot") is None:
+            needs.append("chroot, as root")
+        if shutil.which("busybox") is None:
+            needs.append("busybox, a static shell")
+    return needs
+
+
+def main():
+    kind, vexaset, vexaget = sys.argv[1:4]
+    PROGRAMS.update(vexaset=os.path.abspath(vexaset), vexaget=os.path.abspath(vexaget))
+    needs = lacking(kind)
+    if needs:
+        print("skipped: needs " + ", ".join(needs))
+        return SKIPPED
+    group = LocalFleet if kind == "local" else ChrootFleet
+    suite = unittest.defaultTestLoader.loadTestsFromTestCase(group)
+    return 0 if unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
