@@ -12,6 +12,8 @@ packages=(
     python3-pefile libxml2-utils xvfb procps                # the exe read back; a console window
     python3-jsonschema python3-yaml                         # the package managers' manifests
     wixl msitools                                           # the Windows Installer packages
+    ansible busybox-static python3-pytest                   # the Ansible collection, its plays,
+    pylint pycodestyle yamllint                             # its unit tests and sanity checks
     g++-i686-linux-gnu g++-aarch64-linux-gnu qemu-user-static  # static Linux builds, arm64 emulated
     locales libc-l10n                                       # the system's text in other languages
     clang                                                   # sanitizers and the fuzzer

@@ -20,7 +20,7 @@ class ActionModule(ActionBase):
 
     def run(self, tmp=None, task_vars=None):
         result = super(ActionModule, self).run(tmp, task_vars)
-        _, params = self.validate_argument_spec(argument_spec=fleet.SETTINGS_SPEC)
+        dummy, params = self.validate_argument_spec(argument_spec=fleet.SETTINGS_SPEC)
         try:
             wanted = fleet.wanted_settings(params)
         except fleet.ParameterError as error:

@@ -19,7 +19,7 @@ class ActionModule(ActionBase):
 
     def run(self, tmp=None, task_vars=None):
         result = super(ActionModule, self).run(tmp, task_vars)
-        _, params = self.validate_argument_spec(argument_spec=fleet.INFO_SPEC)
+        dummy, params = self.validate_argument_spec(argument_spec=fleet.INFO_SPEC)
         refuse_windows(self._connection)
         done = self._low_level_execute_command(fleet.read_command(params["path"],
                                                                   params["vexaget"]))

@@ -85,15 +85,15 @@ def answers(wanted):
 def read_command(path, vexaget):
     """In the folder `path`: vexaget's JSON, then its words."""
     program = shlex.quote(vexaget)
-    return "cd -- %s && { %s --json; echo %s; %s; }" % (shlex.quote(path), program,
-                                                          shlex.quote(MARK), program)
+    return "cd -- %s && { %s --json; echo %s; %s; }" % (
+        shlex.quote(path), program, shlex.quote(MARK), program)
 
 
 def write_command(path, vexaset, vexaget, wanted):
     """In the folder `path`: the answers fed to vexaset, then the block read
     back as read_command reads it."""
-    feed = "printf '%%s\\n' %s | %s" % (" ".join(shlex.quote(a) for a in answers(wanted)),
-                                       shlex.quote(vexaset))
+    typed = " ".join(shlex.quote(answer) for answer in answers(wanted))
+    feed = "printf '%%s\\n' %s | %s" % (typed, shlex.quote(vexaset))
     program = shlex.quote(vexaget)
     return "cd -- %s && { %s; echo %s; %s --json; echo %s; %s; }" % (
         shlex.quote(path), feed, shlex.quote(MARK), program, shlex.quote(MARK), program)
@@ -106,7 +106,7 @@ class HostFailure(Exception):
 def parse_read(stdout, stderr):
     """The block vexaget read, as its JSON object, and its words; the
     host's own text when the file could not be read."""
-    json_part, _, words = stdout.partition(MARK + "\n")
+    json_part, dummy, words = stdout.partition(MARK + "\n")
     try:
         [found] = json.loads(json_part)
     except ValueError:
@@ -126,7 +126,7 @@ def once(text):
 def parse_write(stdout, stderr):
     """What vexaset said, and the block read back as parse_read gives it;
     HostFailure unless vexaset's own text says the block is in."""
-    said, _, rest = stdout.partition(MARK + "\n")
+    said, dummy, rest = stdout.partition(MARK + "\n")
     lines = said.splitlines()
     failed = [line for line in lines if line.startswith("Error")]
     if failed or "OK" not in lines:

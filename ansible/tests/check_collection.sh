@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The collection as it is released: its version the project's, its
+# tarball the same bytes from two builds (another folder, another clock,
+# another time zone), and, installed from that tarball, both modules'
+# documentation rendered by ansible-doc.
+#     check_collection.sh SOURCE_DIR VERSION
+set -euo pipefail
+source=$1
+version=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+collection=$source/ansible/ansible_collections/vexaset/fleet
+
+galaxy_version=$(sed -n 's/^version: *//p' "$collection/galaxy.yml")
+[ "$galaxy_version" = "$version" ] || { echo "galaxy.yml has $galaxy_version, not $version"; exit 1; }
+bash "$source/tools/build-collection.sh" "$work/first" >/dev/null
+(cd "$work" && TZ=Asia/Tokyo faketime -f '+3d 5h' bash "$source/tools/build-collection.sh" \
+    "$work/second" >/dev/null 2>&1)
+tarball=$work/first/vexaset-fleet-$version.tar.gz
+cmp "$tarball" "$work/second/vexaset-fleet-$version.tar.gz"
+echo "vexaset-fleet-$version.tar.gz: the same bytes from both builds"
+tar -tzf "$tarball" | sort | grep -E '^plugins/.*\.py$'
+ansible-galaxy collection install -p "$work/installed" "$tarball" >/dev/null 2>&1
+for module in settings settings_info; do
+    rendered=$(ANSIBLE_COLLECTIONS_PATH="$work/installed" ansible-doc "vexaset.fleet.$module")
+    grep -q "^> VEXASET.FLEET.$(echo "$module" | tr a-z A-Z)" <<<"$rendered"
+    grep -q "= path" <<<"$rendered"
+    echo "ansible-doc vexaset.fleet.$module: rendered from the installed tarball"
+done

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Every sanity check of the collection that runs offline: ansible-test's
+# own that need no download, then the tools its others would download,
+# as Debian ships them, with ansible-test's settings: pylint,
+# pycodestyle, yamllint; and the unit tests with Debian's pytest.
+#     check_sanity.sh SOURCE_DIR
+set -euo pipefail
+source=$1
+collections=$source/ansible
+collection=$collections/ansible_collections/vexaset/fleet
+settings=$(/usr/bin/python3 -c 'import ansible_test, os; print(os.path.dirname(ansible_test.__file__))')/_util/controller/sanity
+
+offline=(action-plugin-docs compile empty-init future-import-boilerplate ignores line-endings
+         metaclass-boilerplate no-assert no-basestring no-dict-iteritems no-dict-iterkeys
+         no-dict-itervalues no-get-exception no-illegal-filenames no-main-display no-smart-quotes
+         no-unicode-literals replace-urlopen shebang symlinks use-argspec-type-path use-compat-six)
+(cd "$collection" && ansible-test sanity --local --python "$(/usr/bin/python3 -c 'import sys; print("%d.%d" % sys.version_info[:2])')" \
+    $(printf -- '--test %s ' "${offline[@]}"))
+echo "ansible-test sanity: ${#offline[@]} tests passed"
+mapfile -t python_files < <(find "$collection/plugins" "$collection/tests" -name '*.py')
+PYTHONPATH=$collections pylint --rcfile "$settings/pylint/config/collection.cfg" \
+    "$collection"/plugins/*/*.py
+pycodestyle --max-line-length 160 --ignore "$(paste -sd, "$settings/pep8/current-ignore.txt")" \
+    "${python_files[@]}" "$source/ansible/tests"/*.py
+yamllint -s -d '{extends: default, rules: {line-length: {max: 160}}}' \
+    "$collection/galaxy.yml" "$collection/meta/runtime.yml"
+echo "pylint, pycodestyle and yamllint: nothing to say"
+(cd "$collection" && PYTHONPATH=$collections /usr/bin/python3 -m pytest -q -p no:cacheprovider tests/unit)

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the Ansible collection vexaset.fleet with ansible-galaxy into
+# FOLDER: vexaset-fleet-VERSION.tar.gz, the same bytes from the same
+# source wherever, whenever and in whichever time zone it is built. Its
+# files are copied with the source date as their time (SOURCE_DATE_EPOCH
+# when set, else the commit's, as the programs' builds take it), and
+# ansible-galaxy runs on a clock stopped there, in UTC.
+#     build-collection.sh FOLDER
+set -euo pipefail
+source_dir="$(cd "$(dirname "$0")/.." && pwd)"
+out=$(mkdir -p "$1" && cd "$1" && pwd)
+epoch=${SOURCE_DATE_EPOCH:-}
+if [ -z "$epoch" ]; then
+    epoch=$(sed -n '1{/^[0-9][0-9]*$/p}' "$source_dir/packaging/source_date")
+fi
+[ -n "$epoch" ] || epoch=$(git -C "$source_dir" log -1 --format=%ct)
+stamp=$(TZ=UTC date -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r "$source_dir/ansible/ansible_collections/vexaset/fleet" "$work/fleet"
+find "$work/fleet" \( -name __pycache__ -o -name .pytest_cache \) -prune -exec rm -rf {} +
+find "$work/fleet" -exec touch -h -d "$stamp UTC" {} +
+(cd "$work/fleet" && TZ=UTC faketime -f "$stamp" \
+    ansible-galaxy collection build --force --output-path "$out" >/dev/null)
+ls "$out"/vexaset-fleet-*.tar.gz
