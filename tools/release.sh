@@ -2,7 +2,8 @@
 # Makes every release file from the commit checked out, which must be clean:
 # the source release, then, built from it unpacked, the .deb, the Windows
 # .zip and .msi of both widths with the winget and Scoop manifests over
-# them, and the static Linux archives; the LICENSE that the manifests name;
+# them, the static Linux archives and the Ansible collection; the LICENSE
+# that the manifests name;
 # and SHA256SUMS over all of them. All go into build/release/ (the
 # manifests into its winget/ and scoop/).
 #     release.sh
@@ -28,10 +29,12 @@ unpacked=${tarball%.tar.gz}
         cpack --preset "$preset" -B "$out" >/dev/null
     done
     cmake -DPACKAGES="$out" -P build/win64/package_manifests.cmake >/dev/null
+    bash tools/build-collection.sh "$out" >/dev/null
 )
 cp LICENSE "$out/LICENSE"
 rm -rf "$unpacked" "$out/_CPack_Packages"
-(cd "$out" && sha256sum "$(basename "$tarball")" ./*.deb ./*.zip ./*.msi ./*-linux-*.tar.gz ./LICENSE \
+(cd "$out" && sha256sum "$(basename "$tarball")" ./*.deb ./*.zip ./*.msi ./*-linux-*.tar.gz \
+    ./vexaset-fleet-*.tar.gz ./LICENSE \
     | sed 's|  \./|  |' > SHA256SUMS)
 cat "$out/SHA256SUMS"
 echo "release files in $out"
