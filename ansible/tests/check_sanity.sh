@@ -2,7 +2,8 @@
 # Every sanity check of the collection that runs offline: ansible-test's
 # own that need no download, then the tools its others would download,
 # as Debian ships them, with ansible-test's settings: pylint,
-# pycodestyle, yamllint; and the unit tests with Debian's pytest.
+# pycodestyle, yamllint; and the unit tests with Debian's pytest, as
+# ansible-test units runs them.
 #     check_sanity.sh SOURCE_DIR
 set -euo pipefail
 source=$1
@@ -25,4 +26,8 @@ pycodestyle --max-line-length 160 --ignore "$(paste -sd, "$settings/pep8/current
 yamllint -s -d '{extends: default, rules: {line-length: {max: 160}}}' \
     "$collection/galaxy.yml" "$collection/meta/runtime.yml"
 echo "pylint, pycodestyle and yamllint: nothing to say"
-(cd "$collection" && PYTHONPATH=$collections /usr/bin/python3 -m pytest -q -p no:cacheprovider tests/unit)
+# As ansible-test units runs them: through its pytest plugin for collections.
+plugins=$(dirname "$settings")/../target/pytest/plugins
+(cd "$collection" && PYTHONPATH="$plugins" ANSIBLE_COLLECTIONS_PATH="$collections" \
+    ANSIBLE_CONTROLLER_MIN_PYTHON_VERSION=3.9 \
+    /usr/bin/python3 -m pytest -q -p no:cacheprovider -p ansible_pytest_collections tests/unit)
