@@ -9,23 +9,19 @@ from __future__ import absolute_import, division, print_function
 __metaclass__ = type
 
 from ansible.errors import AnsibleActionFail
-from ansible.plugins.action import ActionBase
 from ansible_collections.vexaset.fleet.plugins.plugin_utils import fleet
+from ansible_collections.vexaset.fleet.plugins.plugin_utils.host_action import HostAction
 
 
-class ActionModule(ActionBase):
-    TRANSFERS_FILES = False
-    _requires_connection = True
-    _supports_check_mode = True
+class ActionModule(HostAction):
 
     def run(self, tmp=None, task_vars=None):
         result = super(ActionModule, self).run(tmp, task_vars)
-        dummy, params = self.validate_argument_spec(argument_spec=fleet.SETTINGS_SPEC)
+        params = self.checked_parameters(fleet.SETTINGS_SPEC)
         try:
             wanted = fleet.wanted_settings(params)
         except fleet.ParameterError as error:
             raise AnsibleActionFail(str(error)) from None
-        refuse_windows(self._connection)
         try:
             before, before_words = self.run_on_host(
                 fleet.read_command(params["path"], params["vexaget"]), fleet.parse_read)
@@ -49,13 +45,3 @@ class ActionModule(ActionBase):
             result["diff"] = {"before": before_words, "after": after_words,
                               "before_header": header, "after_header": header}
         return result
-
-    def run_on_host(self, command, parse):
-        done = self._low_level_execute_command(command)
-        return parse(done.get("stdout", ""), done.get("stderr", ""))
-
-
-def refuse_windows(connection):
-    if getattr(connection._shell, "SHELL_FAMILY", "") == "powershell":
-        raise AnsibleActionFail("vexaset.fleet does not serve Windows hosts yet:"
-                                " they cannot be tested here")

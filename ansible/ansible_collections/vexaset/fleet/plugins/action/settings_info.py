@@ -7,24 +7,18 @@ from __future__ import absolute_import, division, print_function
 
 __metaclass__ = type
 
-from ansible.plugins.action import ActionBase
-from ansible_collections.vexaset.fleet.plugins.action.settings import refuse_windows
 from ansible_collections.vexaset.fleet.plugins.plugin_utils import fleet
+from ansible_collections.vexaset.fleet.plugins.plugin_utils.host_action import HostAction
 
 
-class ActionModule(ActionBase):
-    TRANSFERS_FILES = False
-    _requires_connection = True
-    _supports_check_mode = True
+class ActionModule(HostAction):
 
     def run(self, tmp=None, task_vars=None):
         result = super(ActionModule, self).run(tmp, task_vars)
-        dummy, params = self.validate_argument_spec(argument_spec=fleet.INFO_SPEC)
-        refuse_windows(self._connection)
-        done = self._low_level_execute_command(fleet.read_command(params["path"],
-                                                                  params["vexaget"]))
+        params = self.checked_parameters(fleet.INFO_SPEC)
         try:
-            found, words = fleet.parse_read(done.get("stdout", ""), done.get("stderr", ""))
+            found, words = self.run_on_host(fleet.read_command(params["path"], params["vexaget"]),
+                                            fleet.parse_read)
         except fleet.HostFailure as failure:
             result.update(failed=True, msg=str(failure), changed=False)
             return result

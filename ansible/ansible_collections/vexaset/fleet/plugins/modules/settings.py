@@ -28,11 +28,9 @@ description:
   - Windows hosts are refused at once, until they can be tested.
 version_added: 1.0.0
 author: the vexaset developers
+extends_documentation_fragment:
+  - vexaset.fleet.host
 options:
-  path:
-    description: The folder on the host that holds C(vexa.sys).
-    type: str
-    required: true
   timeframe:
     description: Whether the time frame is enabled.
     type: bool
@@ -55,10 +53,6 @@ options:
     description: The vexaset program on the host; by default the one on its PATH.
     type: str
     default: vexaset
-  vexaget:
-    description: The vexaget program on the host; by default the one on its PATH.
-    type: str
-    default: vexaget
 attributes:
   check_mode:
     support: full
@@ -66,9 +60,6 @@ attributes:
   diff_mode:
     support: full
     description: The settings before and after, in vexaget's words.
-  platform:
-    platforms: posix
-    description: Any host with a POSIX shell; Windows hosts are refused.
 notes:
   - The time frame never spans midnight, as vexaset has it.
 seealso:

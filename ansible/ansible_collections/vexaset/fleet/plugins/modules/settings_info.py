@@ -17,15 +17,8 @@ description:
     Windows hosts are refused at once.
 version_added: 1.0.0
 author: the vexaset developers
-options:
-  path:
-    description: The folder on the host that holds C(vexa.sys).
-    type: str
-    required: true
-  vexaget:
-    description: The vexaget program on the host; by default the one on its PATH.
-    type: str
-    default: vexaget
+extends_documentation_fragment:
+  - vexaset.fleet.host
 attributes:
   check_mode:
     support: full
@@ -33,9 +26,6 @@ attributes:
   diff_mode:
     support: none
     description: Changes nothing.
-  platform:
-    platforms: posix
-    description: Any host with a POSIX shell; Windows hosts are refused.
 seealso:
   - module: vexaset.fleet.settings
 """

@@ -10,7 +10,7 @@ import types
 import pytest
 
 from ansible.errors import AnsibleActionFail
-from ansible_collections.vexaset.fleet.plugins.action.settings import refuse_windows
+from ansible_collections.vexaset.fleet.plugins.plugin_utils.host_action import refuse_windows
 
 
 def connection_of(shell_family):
