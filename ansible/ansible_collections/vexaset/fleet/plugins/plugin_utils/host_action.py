@@ -17,10 +17,10 @@ class HostAction(ActionBase):
     _requires_connection = True
     _supports_check_mode = True
 
-    def checked_parameters(self, spec):
-        """The task's parameters, checked against `spec`; a Windows host
-        refused before anything runs on it."""
-        dummy, params = self.validate_argument_spec(argument_spec=spec)
+    def checked_parameters(self, argument_spec):
+        """The task's parameters, checked against `argument_spec`; a Windows
+        host refused before anything runs on it."""
+        dummy, params = self.validate_argument_spec(argument_spec=argument_spec)
         refuse_windows(self._connection)
         return params
 
