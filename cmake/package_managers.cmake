@@ -13,11 +13,6 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/package_manifests.cmake.in
 # .zip. The upgrade code is the product's, fixed once for every version and
 # both widths: a later version, or the other width, replaces what is there.
 set(VEXASET_MSI_UPGRADE_CODE 6B3C1B8E-2D5E-4C43-9A53-5F2F0B8A7E10)
-if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-    set(VEXASET_WINDOWS_ARCH x64)
-else()
-    set(VEXASET_WINDOWS_ARCH x86)
-endif()
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows_installer.cmake.in
                ${PROJECT_BINARY_DIR}/windows_installer.cmake @ONLY)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/windows_installer.cmake)
