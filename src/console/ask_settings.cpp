@@ -58,8 +58,7 @@ void ask_settings(std::FILE* in)
     const auto frame_enabled = ask_frame_enabled(in);
     if (!frame_enabled)
         return report_input_ended();
-    if (echo_enabled)
-        std::printf("; Timeframe=%u\n", *frame_enabled ? 1U : 0U);
+    std::printf("; Timeframe=%u\n", *frame_enabled ? 1U : 0U);
     time_frame frame{0, 0};
     if (*frame_enabled) {
         const auto times = ask_frame_times(in);
@@ -72,8 +71,7 @@ void ask_settings(std::FILE* in)
     const auto timeout = ask_timeout(in);
     if (!timeout)
         return report_input_ended();
-    if (echo_enabled)
-        std::printf("; Timer=%u\n", static_cast<unsigned>(*timeout));
+    std::printf("; Timer=%u\n", static_cast<unsigned>(*timeout));
 
     settings_block block{};
     block.timeout = *timeout;

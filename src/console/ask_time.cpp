@@ -35,7 +35,6 @@ std::optional<std::uint32_t> ask_time(std::FILE* in)
         std::fputs("Invalid time, try again : ", stdout);
     }
     const std::uint32_t time_of_day = hours * 3600 + minutes * 60 + seconds;
-    if (echo_enabled)
-        std::printf("; Time=%lX\n", static_cast<unsigned long>(time_of_day));
+    std::printf("; Time=%lX\n", static_cast<unsigned long>(time_of_day));
     return time_of_day;
 }

@@ -1,16 +1,19 @@
 #include "dialogue.h"
+#include "settings_block.h"
 #include "version.h"
 
 #include <cstdio>
 
 void print_banner()
 {
-    std::fputs(VEXASET_BANNER_LINE "\n" VEXASET_HOMEPAGE "\n", stdout);
+    std::printf("vexaset " VEXASET_VERSION ", sets the time frame and timeout in \"%s\"\n"
+                VEXASET_HOMEPAGE "\n",
+                TARGET_FILE_NAME);
 }
 
 void print_help()
 {
-    std::fputs("\nSet's some values in \"vexa.sys\".\n\n", stdout);
+    std::printf("\nSet's some values in \"%s\".\n\n", TARGET_FILE_NAME);
 }
 
 bool is_help_switch(const char* argument)

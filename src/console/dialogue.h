@@ -5,9 +5,6 @@
 #include <cstdio>
 #include <optional>
 
-// While on, every accepted answer is echoed on a line of its own.
-inline constexpr bool echo_enabled = true;
-
 // The two banner lines: the tool, its file and version; the web address.
 void print_banner();
 
@@ -20,14 +17,15 @@ bool is_help_switch(const char* argument);
 // True when any argument after the program's name is the help switch.
 bool has_help_switch(int argc, const char* const argv[]);
 
-// Asks every question, then hands the answers to write_settings. When the
-// input ends first it says so and leaves the target file alone.
+// Asks every question, echoing each accepted answer on a line of its own,
+// then hands the answers to write_settings. When the input ends first it
+// says so and leaves the target file alone.
 void ask_settings(std::FILE* in = stdin);
 
 // Reads a time of day as hh:mm:ss after the caller's prompt, asking again
 // until it is in range. A field the entry leaves out keeps its value from
-// the previous attempt (0 at first). Returns seconds since midnight, or
-// nothing when the input ends.
+// the previous attempt (0 at first). Echoes the accepted time and returns
+// it as seconds since midnight, or nothing when the input ends.
 std::optional<std::uint32_t> ask_time(std::FILE* in = stdin);
 
 // Reads the default timeout, asking again until it is a number from 0 to

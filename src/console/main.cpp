@@ -1,5 +1,5 @@
 #include "dialogue.h"
-#include "process.h"
+#include "process_setup.h"
 
 // The exit status is 0 on every path: the outcome is the console text.
 int main(int argc, char* argv[])

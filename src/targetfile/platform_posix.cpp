@@ -63,7 +63,7 @@ bool size_limit_allows(std::uint64_t size)
     return false;
 }
 
-// Linux's locks are advisory: a write does not ask them, and neither does
+// POSIX locks are advisory: a write does not ask them, and neither does
 // the tool.
 bool lock_range(std::FILE*, std::uint64_t, std::uint64_t)
 {

@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include "settings_block.h"
 #include "version.h"
 
 #include <cstring>
@@ -96,8 +97,8 @@ command parse_command_line(int argc, const char* const argv[], std::FILE* errors
 
 void print_usage(std::FILE* out)
 {
-    std::fputs("Usage: vexaget [--answers | --json] [FILE...]  (FILE: \"vexa.sys\" by default)\n",
-               out);
+    std::fprintf(out, "Usage: vexaget [--answers | --json] [FILE...]  (FILE: \"%s\" by default)\n",
+                 TARGET_FILE_NAME);
 }
 
 void print_help(std::FILE* out)

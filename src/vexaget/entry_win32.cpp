@@ -27,13 +27,13 @@ int wmain(int argc, wchar_t* argv[])
         static_cast<char**>(LocalAlloc(LMEM_FIXED, sizeof(char*) * static_cast<unsigned>(argc)));
     if (arguments == nullptr) {
         std::fputs("Out of memory.\n", stderr);
-        return EXIT_UNREAD_FILE;
+        return EXIT_TROUBLE;
     }
     for (int i = 0; i < argc; ++i) {
         arguments[i] = utf8_of(argv[i]);
         if (arguments[i] == nullptr) {
             std::fputs("Out of memory.\n", stderr);
-            return EXIT_UNREAD_FILE;
+            return EXIT_TROUBLE;
         }
     }
     return run_vexaget(argc, arguments);

@@ -1,21 +1,11 @@
 #include "file_access.h"
+#include "quiet_open.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// Opening a FIFO does not wait for a writer, nor a terminal become the
-// process's own. Reading leaves even the access time alone, where the
-// system lets this user ask that (the file's owner, or root).
-int open_read_only(const char* name)
-{
-    const int flags = O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
-    const int fd = open(name, flags | O_NOATIME);
-    return fd < 0 && errno == EPERM ? open(name, flags) : fd;
-}
 
 // The block of an open regular file, read as a whole even where the
 // system hands it out in pieces.
@@ -38,7 +28,7 @@ block_read read_block_of(int fd, unsigned char (&bytes)[SETTINGS_SIZE])
 
 block_read read_settings_block(const char* name, unsigned char (&bytes)[SETTINGS_SIZE])
 {
-    const int fd = open_read_only(name);
+    const int fd = open_quietly(name);
     if (fd < 0)
         return {read_outcome::open_failed, static_cast<system_error_code>(errno)};
     struct stat status {};

@@ -1,13 +1,43 @@
-// The three forms in which vexaget shows a block, and the pieces they
-// share. Each prints to `out` and adds no line break of its own but where
-// it says so.
+// The forms in which vexaget shows what files hold. Each form is one set of
+// printers, chosen once from the command line; the listing calls them in
+// file order and prints the error lines itself. A printer may be nullptr:
+// the form prints nothing there.
 #pragma once
 
+#include "command_line.h"
 #include "file_access.h"
 #include "settings_block.h"
 
 #include <cstdint>
 #include <cstdio>
+
+// A file as the listing hands it to a form's printers.
+struct listed_file {
+    const char* name;
+    bool among_several;  // the command line names more than one file
+};
+
+struct form_printers {
+    void (*begin)();                      // before the first file
+    void (*between)();                    // between two files' output
+    void (*block)(const listed_file& file, const settings_block& block);
+    void (*foreign)(const listed_file& file, const unsigned char (&bytes)[SETTINGS_SIZE]);
+    // What the form shows of a file it could not read, beside the error
+    // line; nullptr where the error line is all.
+    void (*failure)(const listed_file& file, const block_read& failure);
+    void (*end)();                        // after the last file
+};
+
+// One entry per form, each in a file of its own.
+extern const form_printers WORDS_FORM;
+extern const form_printers ANSWERS_FORM;
+extern const form_printers JSON_FORM;
+
+// The printers of `form`.
+const form_printers& printers_of(output_form form);
+
+// The pieces of the forms; each prints to `out` and adds no line break of
+// its own but where it says so.
 
 // A time of day as hh:mm:ss, the form vexaset reads.
 void print_clock(std::FILE* out, std::uint32_t seconds);

@@ -1,3 +1,5 @@
+// One array for all the files, an object for each, in ASCII alone.
+#include "failures.h"
 #include "forms.h"
 
 namespace {
@@ -109,20 +111,49 @@ void print_json_foreign(std::FILE* out, const char* name,
 
 void print_json_failure(std::FILE* out, const char* name, const block_read& failure)
 {
+    const failure_text& text = *failure_text_of(failure.outcome);
     print_name_field(out, name);
-    switch (failure.outcome) {
-    case read_outcome::open_failed:
-        std::fprintf(out, ",\"error\":\"open failed\",\"code\":%lu}", failure.code);
-        break;
-    case read_outcome::read_failed:
-        std::fprintf(out, ",\"error\":\"read failed\",\"code\":%lu}", failure.code);
-        break;
-    case read_outcome::not_a_file:
-        std::fputs(",\"error\":\"not a regular file\"}", out);
-        break;
-    case read_outcome::too_short:
-    case read_outcome::read:
-        std::fprintf(out, ",\"error\":\"shorter than %ld bytes\"}", SETTINGS_END);
-        break;
-    }
+    std::fputs(",\"error\":\"", out);
+    print_around_block_end(out, text.json_error);
+    std::fputs("\"", out);
+    if (text.has_code)
+        std::fprintf(out, ",\"code\":%lu", failure.code);
+    std::fputs("}", out);
 }
+
+namespace {
+
+void print_begin()
+{
+    std::fputs("[", stdout);
+}
+
+void print_comma()
+{
+    std::fputs(",", stdout);
+}
+
+void print_block(const listed_file& file, const settings_block& block)
+{
+    print_json_settings(stdout, file.name, block);
+}
+
+void print_foreign(const listed_file& file, const unsigned char (&bytes)[SETTINGS_SIZE])
+{
+    print_json_foreign(stdout, file.name, bytes);
+}
+
+void print_failure(const listed_file& file, const block_read& failure)
+{
+    print_json_failure(stdout, file.name, failure);
+}
+
+void print_end()
+{
+    std::fputs("]\n", stdout);
+}
+
+} // namespace
+
+const form_printers JSON_FORM{print_begin, print_comma, print_block, print_foreign, print_failure,
+                              print_end};

@@ -1,6 +1,7 @@
 #include "vexaget.h"
 
 #include "command_line.h"
+#include "failures.h"
 #include "file_access.h"
 #include "forms.h"
 
@@ -33,36 +34,14 @@ void report_failure(output_failure& output, const char* name, const block_read& 
 {
     std::fflush(stdout);
     note_failed_output(output);
-    std::fputs(failure.outcome == read_outcome::open_failed ? "Error opening \"" : "Error reading \"",
-               stderr);
+    const failure_text& text = *failure_text_of(failure.outcome);
+    std::fprintf(stderr, "Error %s \"", text.action);
     print_file_name(stderr, name);
-    switch (failure.outcome) {
-    case read_outcome::open_failed:
-        std::fputs("\" for reading.\n", stderr);
-        break;
-    case read_outcome::not_a_file:
-        std::fputs("\": not a regular file.\n", stderr);
-        break;
-    case read_outcome::too_short:
-    case read_outcome::read:
-        std::fprintf(stderr, "\": it ends before byte %ld.\n", SETTINGS_END);
-        break;
-    case read_outcome::read_failed:
-        std::fputs("\".\n", stderr);
-        break;
-    }
-    if (failure.outcome == read_outcome::open_failed || failure.outcome == read_outcome::read_failed)
+    print_around_block_end(stderr, text.reason);
+    std::fputs("\n", stderr);
+    if (text.has_code)
         report_last_error(failure.code, stderr);
     std::fflush(stderr);
-}
-
-// With several files in words, each file's lines follow its name, and a
-// blank line stands before every name but the first.
-void print_heading(const char* name, bool first)
-{
-    std::fputs(first ? "==> " : "\n==> ", stdout);
-    print_file_name(stdout, name);
-    std::fputs(" <==\n", stdout);
 }
 
 // Whatever the output is, it must have gone out whole, or the status
@@ -75,69 +54,45 @@ exit_status output_written(exit_status status, output_failure failure)
         return status;
     std::fputs("Error writing the output.\n", stderr);
     report_last_error(failure.code, stderr);
-    return EXIT_UNREAD_FILE;
+    return EXIT_TROUBLE;
 }
 
 struct listing {
-    output_form form;
-    bool headed;          // each file's lines follow its name
-    bool nothing_shown;   // no file's lines or object have come yet
+    const form_printers& form;
+    bool several;         // the command line names more than one file
+    bool nothing_shown;   // no file's output has come yet
     output_failure output;
 };
 
-// The comma before every JSON object but the first.
-void separate_object(listing& list)
+// Before a file's output: what the form puts between two files'.
+void begin_output(listing& list)
 {
-    if (!list.nothing_shown)
-        std::fputs(",", stdout);
+    if (!list.nothing_shown && list.form.between != nullptr)
+        list.form.between();
     list.nothing_shown = false;
-}
-
-exit_status show_block(listing& list, const char* name,
-                       const unsigned char (&bytes)[SETTINGS_SIZE])
-{
-    const settings_block block = block_from_bytes(bytes);
-    const bool from_dialogue = is_dialogue_block(block);
-    switch (list.form) {
-    case output_form::words:
-        if (list.headed)
-            print_heading(name, list.nothing_shown);
-        if (from_dialogue)
-            print_in_words(stdout, block);
-        else
-            print_foreign_block(stdout, bytes);
-        break;
-    case output_form::answers:
-        // Never answers that would write something else.
-        if (from_dialogue)
-            print_answers(stdout, block);
-        else
-            print_foreign_block(stderr, bytes);
-        break;
-    case output_form::json:
-        separate_object(list);
-        if (from_dialogue)
-            print_json_settings(stdout, name, block);
-        else
-            print_json_foreign(stdout, name, bytes);
-        break;
-    }
-    list.nothing_shown = false;
-    return from_dialogue ? EXIT_DIALOGUE_BLOCKS : EXIT_FOREIGN_BLOCK;
 }
 
 exit_status show_file(listing& list, const char* name)
 {
+    const listed_file file{name, list.several};
     unsigned char bytes[SETTINGS_SIZE];
     const block_read read = read_settings_block(name, bytes);
-    if (read.outcome == read_outcome::read)
-        return show_block(list, name, bytes);
-    report_failure(list.output, name, read);
-    if (list.form == output_form::json) {
-        separate_object(list);
-        print_json_failure(stdout, name, read);
+    if (failure_text_of(read.outcome) != nullptr) {
+        report_failure(list.output, name, read);
+        if (list.form.failure != nullptr) {
+            begin_output(list);
+            list.form.failure(file, read);
+        }
+        return EXIT_TROUBLE;
     }
-    return EXIT_UNREAD_FILE;
+    const settings_block block = block_from_bytes(bytes);
+    begin_output(list);
+    if (!is_dialogue_block(block)) {
+        list.form.foreign(file, bytes);
+        return EXIT_FOREIGN_BLOCK;
+    }
+    list.form.block(file, block);
+    return EXIT_DONE;
 }
 
 // One file shown, and the worse of its status and `worst`.
@@ -148,21 +103,21 @@ exit_status show_next(listing& list, const char* name, exit_status worst)
     return status > worst ? status : worst;
 }
 
-// The files the command line names, in their order, or "vexa.sys" alone.
+// The files the command line names, in their order, or the target file
+// alone.
 exit_status show_files(const command& parsed, int argc, const char* const argv[])
 {
-    listing list{parsed.form, parsed.form == output_form::words && parsed.file_count > 1, true,
-                 {false, 0}};
-    if (parsed.form == output_form::json)
-        std::fputs("[", stdout);
-    exit_status worst = EXIT_DIALOGUE_BLOCKS;
+    listing list{printers_of(parsed.form), parsed.file_count > 1, true, {false, 0}};
+    if (list.form.begin != nullptr)
+        list.form.begin();
+    exit_status worst = EXIT_DONE;
     if (parsed.file_count == 0)
         worst = show_next(list, TARGET_FILE_NAME, worst);
     for (int i = 1; i < argc; ++i)
         if (is_file_argument(parsed, argv, i))
             worst = show_next(list, argv[i], worst);
-    if (parsed.form == output_form::json)
-        std::fputs("]\n", stdout);
+    if (list.form.end != nullptr)
+        list.form.end();
     return output_written(worst, list.output);
 }
 
@@ -176,10 +131,10 @@ int run_vexaget(int argc, const char* const argv[])
         return EXIT_USAGE_ERROR;
     case request::help:
         print_help(stdout);
-        return output_written(EXIT_DIALOGUE_BLOCKS, {false, 0});
+        return output_written(EXIT_DONE, {false, 0});
     case request::version:
         print_version(stdout);
-        return output_written(EXIT_DIALOGUE_BLOCKS, {false, 0});
+        return output_written(EXIT_DONE, {false, 0});
     case request::show:
         break;
     }
