@@ -2,6 +2,9 @@
 # Installs the Debian packages that building and testing need, and only
 # those that are missing, and the locales the tests run in. Runs apt-get as
 # root, through sudo when needed.
+#     install-deps.sh            install what is missing
+#     install-deps.sh --check    install nothing: name what is missing, and
+#                                fail if anything is
 set -euo pipefail
 
 packages=(
@@ -23,13 +26,26 @@ locales=(ru_RU de_DE tr_TR)
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
-updated=""
-install_missing() {
-    local missing=() package
+missing_of() {
+    local package
     for package in "$@"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' \
-            || missing+=("$package")
+            || echo "$package"
     done
+}
+
+if [ "${1:-}" = "--check" ]; then
+    mapfile -t missing < <(missing_of "${packages[@]}")
+    [ ${#missing[@]} -eq 0 ] && exit 0
+    echo "Missing: ${missing[*]}" >&2
+    echo "Install them with: bash tools/install-deps.sh" >&2
+    exit 1
+fi
+
+updated=""
+install_missing() {
+    local missing=()
+    mapfile -t missing < <(missing_of "$@")
     [ ${#missing[@]} -gt 0 ] || return 0
     echo "Installing: ${missing[*]}"
     dpkg --print-foreign-architectures | grep -qx i386 || as_root dpkg --add-architecture i386

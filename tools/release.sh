@@ -14,7 +14,8 @@ if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
     echo "release: the tracked files differ from the commit: commit or stash them first" >&2
     exit 1
 fi
-bash tools/install-deps.sh
+# Making a release installs nothing: what is missing is named, and it stops.
+bash tools/install-deps.sh --check
 out=$source_dir/build/release
 rm -rf "$out"
 tarball=$(bash tools/source-release.sh "$out")
@@ -22,7 +23,8 @@ tar -C "$out" -xzf "$tarball"
 unpacked=${tarball%.tar.gz}
 (
     cd "$unpacked"
-    for preset in native win32 win64 linux-x86_64 linux-i686 linux-arm64; do
+    # The package presets that CMakePresets.json marks for the release.
+    for preset in $(python3 tools/presets.py release); do
         echo "== $preset"
         cmake --preset "$preset" -DBUILD_TESTING=OFF >/dev/null
         cmake --build --preset "$preset" -j "$(nproc)" >/dev/null

@@ -5,8 +5,10 @@ cd "$(dirname "$0")/.."
 
 bash tools/install-deps.sh
 
-# fuzz runs the fuzzer for a bounded time from the committed seeds.
-for preset in native win32 win64 linux-x86_64 linux-i686 linux-arm64 asan fuzz; do
+# Every test preset of CMakePresets.json, each with the configure and build
+# presets of its name. fuzz runs the fuzzer for a bounded time from the
+# committed seeds.
+for preset in $(python3 tools/presets.py test); do
     echo "== $preset"
     cmake --preset "$preset"
     cmake --build --preset "$preset" -j "$(nproc)"
