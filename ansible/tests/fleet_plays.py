@@ -7,8 +7,9 @@ this machine, each a folder of its own with its own vexa.sys:
                                              static programs and vexa.sys, no Python
 
 Every verdict is the play's own (its JSON callback's results per host)
-and the bytes of each host's file. The exit status is 77 when the machine
-lacks what the rows need (it says which)."""
+and the bytes of each host's file. The exit status is VEXASET_SKIP_STATUS,
+which the build sets (1 where nothing does), when the machine lacks what
+the rows need (it says which)."""
 
 import hashlib
 import json
@@ -23,7 +24,7 @@ import time
 import unittest
 
 COLLECTIONS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-SKIPPED = 77
+SKIPPED = int(os.environ.get("VEXASET_SKIP_STATUS", "1"))
 WANTED = {"timeframe": True, "start": "01:00:00", "end": "02:00:00", "timeout": 30}
 ANSWERS = b"y\n01:00:00\n02:00:00\n30\n"
 PROGRAMS = {}

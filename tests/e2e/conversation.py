@@ -127,8 +127,7 @@ class Conversation:
                 raise AssertionError(f"the output never ended: {self.screen()!r}")
         status = self.process.wait(timeout=SETTINGS.timeout)
         err = self.process.stderr.read()
-        return Result(status, self.screen().encode("latin-1", errors="replace"),
-                      without_tool_notes(err))
+        return Result(status, self.seen, without_tool_notes(err), screen=self.screen())
 
 
 # A conversation's step: the program is shown to wait for Enter to close

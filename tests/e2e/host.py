@@ -1,7 +1,11 @@
 """The machine that runs the tables, apart from the program they test: each
-facility a row may need of it is a named capability, looked at once per
-run. A row names what it needs; where the machine lacks it, the row is
-skipped with that name (`missing`)."""
+facility a row may need of it is a named capability, tried the first time
+a row asks for it, by doing in a scratch folder what the rows will do
+(strace injecting a fault, prlimit applying a limit, a mount namespace
+made), and remembered for the run. A row names what it needs; where the
+machine lacks it, the row is skipped with that name (`missing`), or fails
+where VEXASET_E2E_REQUIRE names it: a machine that must have it, as CI's
+must, does not pass by skipping."""
 
 import functools
 import os
@@ -12,79 +16,144 @@ import tempfile
 
 from settings import SETTINGS, on_windows
 
-
-def _on_path(tool):
-    return lambda: shutil.which(tool) is not None
-
-
-def _program_native():
-    """The program runs as a process of this machine, not under an emulator
-    whose own calls and memory would stand for the program's."""
-    return not SETTINGS.emulator
+# The capabilities a run must have: skipping a row for want of one of them
+# fails it instead.
+REQUIRE_VARIABLE = "VEXASET_E2E_REQUIRE"
 
 
-def _strace():
-    # Under Wine strace follows the Windows program's own client process:
-    # calls on the file that the server makes are beyond it. Under qemu it
-    # follows the emulator, which makes the program's calls on its files and
-    # streams as its own, one for one (and its waits as ppoll).
-    return shutil.which("strace") is not None
-
-
-def _mount_namespace():
-    if shutil.which("unshare") is None:
-        return False
+def _tried(command, folder, expected_output=None):
+    """Whether `command`, run in `folder`, ends with status 0 (and prints
+    `expected_output` where that is given)."""
     try:
-        return subprocess.run(["unshare", "-m", "true"], stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL, timeout=30).returncode == 0
-    except (OSError, subprocess.TimeoutExpired):
+        done = subprocess.run(command, cwd=folder, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                              timeout=SETTINGS.timeout)
+    except (OSError, subprocess.SubprocessError):
+        return False
+    return done.returncode == 0 and (expected_output is None
+                                     or done.stdout.strip() == expected_output)
+
+
+def _in_scratch(probe):
+    """A probe run in a scratch folder of its own, removed afterwards."""
+    @functools.wraps(probe)
+    def tried():
+        with tempfile.TemporaryDirectory(prefix="vexaset-probe-") as folder:
+            return probe(folder)
+    return tried
+
+
+@_in_scratch
+def _strace(folder):
+    """strace follows a program and fails the call it is told to: a cat
+    whose open is refused fails, and the log shows the fault injected.
+    (Under Wine strace follows the Windows program's own client process:
+    calls on the file that the server makes are beyond it. Under qemu it
+    follows the emulator, which makes the program's calls on its files and
+    streams as its own, one for one, and its waits as ppoll.)"""
+    with open(os.path.join(folder, "probe"), "w") as f:
+        f.write("probe\n")
+    try:
+        traced = subprocess.run(["strace", "-f", "-qq", "-o", "log", "-P", "probe",
+                                 "-e", "trace=openat", "-e", "inject=openat:error=EACCES:when=1",
+                                 "cat", "probe"], cwd=folder, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                timeout=SETTINGS.timeout)
+        with open(os.path.join(folder, "log")) as log:
+            return traced.returncode != 0 and "(INJECTED)" in log.read()
+    except (OSError, subprocess.SubprocessError):
         return False
 
 
-def _ordinary_user():
-    # As root, an ordinary user's rights are root's without capabilities.
-    return os.geteuid() != 0 or shutil.which("setpriv") is not None
+@_in_scratch
+def _prlimit(folder):
+    """prlimit starts a program under the limit it is given."""
+    return _tried(["prlimit", "--nofile=17", "--fsize=1024", "sh", "-c", "ulimit -n"], folder,
+                  b"17")
+
+
+@_in_scratch
+def _stdbuf(folder):
+    """stdbuf starts a program with its library in front, which takes the
+    buffering it is given."""
+    return _tried(["stdbuf", "-o0", "sh", "-c", 'printf %s "$_STDBUF_O"'], folder, b"0")
+
+
+@_in_scratch
+def _flock(folder):
+    return _tried(["flock", "-o", "-x", "probe", "true"], folder)
+
+
+@_in_scratch
+def _mount_namespace(folder):
+    """A mount namespace of the row's own, with a /dev of its own in it."""
+    return _tried(["unshare", "-m", "sh", "-c", "mount -t tmpfs none /dev && exec true"], folder)
+
+
+@_in_scratch
+def _ordinary_user(folder):
+    """An ordinary user's rights (as root, root's without its
+    capabilities): a program runs with them, and a file that grants no one
+    anything cannot be read with them."""
+    path = os.path.join(folder, "closed")
+    with open(path, "w") as f:
+        f.write("closed\n")
+    os.chmod(path, 0)
+    return (bool(SETTINGS.unprivileged) and _tried([SETTINGS.unprivileged, "true"], folder)
+            and not _tried([SETTINGS.unprivileged, "cat", path], folder))
 
 
 def _full_device():
+    """/dev/full refuses a write with ENOSPC."""
     try:
-        return stat.S_ISCHR(os.stat("/dev/full").st_mode)
-    except OSError:
-        return False
+        with open("/dev/full", "wb", buffering=0) as full:
+            full.write(b"x")
+    except OSError as error:
+        return error.errno == 28
+    return False
 
 
 def _process_states():
-    return os.path.isfile(f"/proc/{os.getpid()}/stat")
+    try:
+        with open(f"/proc/{os.getpid()}/stat") as f:
+            return bool(f.read())
+    except OSError:
+        return False
 
 
 def _input_waits():
     """What a process of the program is blocked in can be read: /proc shows
     its system call, and the numbers of the program's architecture are
     known. An emulated program is a process of the emulator."""
-    return (_program_native() and _process_states()
-            and os.path.isfile(f"/proc/{os.getpid()}/syscall")
-            and program_machine() in INPUT_WAITS)
-
-
-def _loop_device():
-    """A loop device can be made over a file, and a node of it elsewhere."""
-    if os.geteuid() != 0 or shutil.which("losetup") is None:
+    if SETTINGS.emulator or program_elf() is None or not has("process-states"):
         return False
-    with tempfile.TemporaryDirectory(prefix="vexaset-probe-") as folder:
-        image = os.path.join(folder, "image")
-        with open(image, "wb") as f:
-            f.write(bytes(4096))
-        try:
-            device = attach_loop(image)
-        except (OSError, subprocess.SubprocessError):
-            return False
-        try:
-            os.mknod(os.path.join(folder, "node"), stat.S_IFBLK | 0o600, os.stat(device).st_rdev)
-            return True
-        except OSError:
-            return False
-        finally:
-            detach_loop(device)
+    try:
+        with open(f"/proc/{os.getpid()}/syscall") as f:
+            f.read()
+    except OSError:
+        return False
+    return program_machine() in INPUT_WAITS
+
+
+@_in_scratch
+def _loop_device(folder):
+    """A loop device can be made over a file, and a node of it elsewhere."""
+    if os.geteuid() != 0:
+        return False
+    image = os.path.join(folder, "image")
+    with open(image, "wb") as f:
+        f.write(bytes(4096))
+    try:
+        device = attach_loop(image)
+    except (OSError, subprocess.SubprocessError):
+        return False
+    try:
+        os.mknod(os.path.join(folder, "node"), stat.S_IFBLK | 0o600, os.stat(device).st_rdev)
+        return True
+    except OSError:
+        return False
+    finally:
+        detach_loop(device)
 
 
 def attach_loop(image):
@@ -99,24 +168,42 @@ def detach_loop(device):
                    stderr=subprocess.DEVNULL)
 
 
-def _chroot():
-    return os.geteuid() == 0 and shutil.which("chroot") is not None
+@_in_scratch
+def _chroot(folder):
+    return os.geteuid() == 0 and _tried(["chroot", "/", "true"], folder)
 
 
-def _static_program():
-    """The program needs no C library of the machine: an ELF file with no
-    program interpreter."""
-    interpreter = 3
-    return (program_elf() is not None
-            and all(kind != interpreter for kind in program_elf().segment_kinds))
+def _runs_alone(path, args, expected):
+    """Whether the program at `path` runs in a root folder that holds only
+    it (and the emulator that runs it here): it needs nothing of the
+    machine's, no C library either."""
+    if not has("chroot"):
+        return False
+    with tempfile.TemporaryDirectory(prefix="vexaset-probe-") as root:
+        inside = []
+        for command_path in [*SETTINGS.emulator, path]:
+            name = os.path.basename(command_path)
+            try:
+                shutil.copy2(shutil.which(command_path) or command_path,
+                             os.path.join(root, name))
+            except OSError:
+                return False
+            inside.append("/" + name)
+        try:
+            done = subprocess.run(["chroot", root, *inside, *args], stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                  timeout=SETTINGS.timeout)
+        except (OSError, subprocess.SubprocessError):
+            return False
+        return done.returncode == 0 and expected in done.stdout
 
 
-# Each capability: how it is looked at, and what a row that needs it uses.
+# Each capability: how it is tried, and what a row that needs it uses.
 CAPABILITIES = {
     "strace": (_strace, "strace, following and failing the program's system calls"),
-    "prlimit": (_on_path("prlimit"), "prlimit"),
-    "stdbuf": (_on_path("stdbuf"), "stdbuf"),
-    "flock": (_on_path("flock"), "flock"),
+    "prlimit": (_prlimit, "prlimit, starting a program under a limit"),
+    "stdbuf": (_stdbuf, "stdbuf, starting a program with its buffering set"),
+    "flock": (_flock, "flock, holding a lock while a program runs"),
     "mount-namespace": (_mount_namespace, "unshare -m, a mount namespace of the row's own"),
     "ordinary-user": (_ordinary_user, "an ordinary user's rights (setpriv, as root)"),
     "/dev/full": (_full_device, "/dev/full"),
@@ -124,7 +211,10 @@ CAPABILITIES = {
     "input-waits": (_input_waits, "the system call a process of the program waits in, in /proc"),
     "chroot": (_chroot, "chroot, as root"),
     "loop-device": (_loop_device, "a loop device over a file (losetup, as root)"),
-    "static-program": (_static_program, "a program linked statically"),
+    "static-vexaset": (lambda: _runs_alone(SETTINGS.program, ["/?"], b"vexaset"),
+                       "vexaset running in an empty root, linked statically"),
+    "static-vexaget": (lambda: _runs_alone(SETTINGS.reader, ["--version"], b"vexaget"),
+                       "vexaget running in an empty root, linked statically"),
 }
 
 
@@ -143,6 +233,16 @@ def missing(needs):
     if unknown:
         raise ValueError(f"no such capability: {', '.join(sorted(unknown))}")
     return [need for need in needs if not has(need)]
+
+
+def required():
+    """The capabilities that VEXASET_E2E_REQUIRE names, blanks or commas
+    between them."""
+    names = set(os.environ.get(REQUIRE_VARIABLE, "").replace(",", " ").split())
+    unknown = names - CAPABILITIES.keys()
+    if unknown:
+        raise ValueError(f"{REQUIRE_VARIABLE}: no such capability: {', '.join(sorted(unknown))}")
+    return names
 
 
 # ---------------------------------------------------------------------------

@@ -146,14 +146,18 @@ def stop(process):
 
 @dataclasses.dataclass
 class Result:
-    """What the program did: its exit status, standard output, standard error."""
+    """What the program did: its exit status, the bytes of its standard
+    output and of its standard error, and, where it wrote to a terminal,
+    what the terminal shows of them."""
     status: int
     stdout: bytes
     stderr: bytes = b""
+    screen: Optional[str] = None
 
     def text(self):
-        """Standard output as text, its line ends made plain."""
-        return normalise(self.stdout)
+        """What it showed: the screen of its terminal, or standard output
+        as text, its line ends made plain."""
+        return self.screen if self.screen is not None else normalise(self.stdout)
 
     def error_text(self):
         """Standard error as text, its line ends made plain."""

@@ -1,26 +1,21 @@
-"""Rows that read the block back with vexaget: the files laid in the
-scratch folder, the program's command line, and what it must give: its
-exit status, standard output and standard error. Every file it is given
-must be left exactly as it was, its times included."""
+"""vexaget's rows: the files laid in the scratch folder, the program's
+command line, and what it must give: its exit status, standard output and
+standard error. Every file it is given must be left exactly as it was,
+its times included. What it shows of settings comes from a Stored value
+(stored.py); the pieces it prints around them are here."""
 
 import dataclasses
-import json
 import os
 import stat
 import subprocess
-from typing import Callable, Optional
+from typing import Optional
 
 from conversation import Conversation
-from launch import Launch, observe, start
-from settings import ANYWHERE, on_windows
-from target import block, patched, pattern
-from transcript import ErrorLine, Pieces, expected_pattern, hhmmss
-from wrappers import check_injected
-
-# A 600-byte file holding the block of a timeout of 30 with the frame from
-# one to two, and one holding a timeout of 5 with the frame off.
-FRAME_ONE_TO_TWO_FILE = patched(pattern(600), block(30, 3600, 7200))
-FRAME_OFF_FILE = patched(pattern(600, seed=3), block(5))
+from launch import observe, start
+from rows import TableRow
+from stored import FRAME_ONE_TO_TWO_FILE
+from transcript import ErrorLine, Pieces, expected_pattern
+from settings import on_windows
 
 # exit statuses
 SHOWN, FOREIGN, UNREAD, USAGE = 0, 1, 2, 3
@@ -45,11 +40,11 @@ Home page: https://vexaset.example.org/
 """
 
 @dataclasses.dataclass(kw_only=True)
-class ReadRow(Launch):
+class ReadRow(TableRow):
     """A run of vexaget, with no input: the files it is given laid first."""
-    name: str
     status: int = SHOWN
-    # Standard output as text (Result.text()): exact; None: for `check`.
+    # Standard output as text (Result.text(), the screen on a terminal):
+    # exact; None: for `check`.
     text: Optional[str] = ""
     # Standard error as text (Result.error_text()): pieces (strings and
     # ErrorLines) matched as the whole.
@@ -57,7 +52,6 @@ class ReadRow(Launch):
     # What the row lays, by name: bytes for a file, or a function that makes
     # the thing at the path it is given.
     files: dict = dataclasses.field(default_factory=lambda: {"vexa.sys": FRAME_ONE_TO_TWO_FILE})
-    on: frozenset = ANYWHERE
     # Standard output to this file instead of a pipe (a name in the scratch
     # folder, or a path), so nothing reaches the pipe; with `errors_too`
     # standard error into the same file, which `check` then reads.
@@ -68,43 +62,38 @@ class ReadRow(Launch):
     # Natively, the files whose access time reading cannot keep: those of
     # another user. Every other file keeps it too.
     atime_moves: tuple = ()
-    # On a pseudo-terminal, a console under Wine: `text` is then the screen.
+    # On a pseudo-terminal, a console under Wine.
     terminal: bool = False
-    # A further check, check(case, scratch, result).
-    check: Optional[Callable] = None
     reader: bool = True
 
-    def run(self, case, scratch):
+    def lay(self, scratch):
         lay(scratch, self.files)
-        before = states(scratch, self.files, self.atime_moves)
+        scratch.states = states(scratch, self.files, self.atime_moves)
+
+    def feed(self, case, scratch):
         if self.output_file:
             with open(scratch.file(self.output_file), "wb") as output:
                 errors = output if self.errors_too else subprocess.PIPE
-                result = observe(start(scratch.path, self, subprocess.DEVNULL, output, errors))
-        elif self.reader_gone:
+                return observe(start(scratch.path, self, subprocess.DEVNULL, output, errors))
+        if self.reader_gone:
             reader, writer = os.pipe()
             os.close(reader)
             try:
-                result = observe(start(scratch.path, self, subprocess.DEVNULL, writer))
+                return observe(start(scratch.path, self, subprocess.DEVNULL, writer))
             finally:
                 os.close(writer)
-        elif self.terminal:
+        if self.terminal:
             with Conversation(scratch.path, self, terminal=True, encoding="utf-8") as user:
-                result = user.finish()
-                shown = user.screen()
-        else:
-            result = observe(start(scratch.path, self, stdin=subprocess.DEVNULL))
-        if not self.terminal:
-            shown = result.text()
+                return user.finish()
+        return observe(start(scratch.path, self, stdin=subprocess.DEVNULL))
+
+    def verify(self, case, scratch, result):
         case.assertEqual(result.status, self.status, result.stderr)
-        check_injected(case, scratch, self.wrapper)
         if self.text is not None:
-            case.assertEqual(shown, self.text, result.stderr)
+            case.assertEqual(result.text(), self.text, result.stderr)
         case.assertRegex(result.error_text(), "^" + expected_pattern(self.error_text) + r"\Z")
-        case.assertEqual(states(scratch, self.files, self.atime_moves), before,
+        case.assertEqual(states(scratch, self.files, self.atime_moves), scratch.states,
                          "a file it read has changed")
-        if self.check:
-            self.check(case, scratch, result)
 
 
 def lay(scratch, files):
@@ -153,16 +142,6 @@ def states(scratch, files, atime_moves):
 # ---------------------------------------------------------------------------
 # What vexaget prints, piece by piece.
 
-def in_words(timeout, start=None, end=None):
-    frame = "off" if start is None else f"on, {hhmmss(start)} to {hhmmss(end)}"
-    return f"time frame: {frame}\ntimeout: {timeout} second{'' if timeout == 1 else 's'}\n"
-
-
-def as_answers(timeout, start=None, end=None):
-    frame = "n\n" if start is None else f"y\n{hhmmss(start)}\n{hhmmss(end)}\n"
-    return frame + f"{timeout}\n"
-
-
 def heading(name, first=False):
     return ("" if first else "\n") + f"==> {name} <==\n"
 
@@ -171,24 +150,12 @@ def foreign(block_bytes):
     return "not a block vexaset writes: " + " ".join(f"{b:02x}" for b in block_bytes) + "\n"
 
 
-def json_settings(name, timeout, start=None, end=None):
-    return {"file": name, "valid": True, "timeframe": start is not None,
-            "start": hhmmss(start or 0), "start_seconds": start or 0,
-            "end": hhmmss(end or 0), "end_seconds": end or 0, "timeout": timeout}
-
-
 def json_foreign(name, block_bytes):
     return {"file": name, "valid": False, "block": block_bytes.hex()}
 
 
 def json_failure(name, error, code=None):
     return {"file": name, "error": error, **({} if code is None else {"code": code})}
-
-
-def as_json(*objects):
-    """The one line of the JSON array, as vexaget spells it: no blanks,
-    every character outside printable ASCII escaped."""
-    return json.dumps(list(objects), separators=(",", ":")) + "\n"
 
 
 def open_failed(name, posix_code, windows_code):

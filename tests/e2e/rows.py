@@ -1,20 +1,24 @@
-"""The rows of vexaset's tables, one shape per way of feeding the program:
-its answers piped in or read from a file (Piped), typed in a conversation
-(Talk), or fed by a function of the row's own (Driven). Each runs in a
-scratch folder on its fixture, and then its exit status, standard error,
-console text after the banner and target file are checked."""
+"""The rows of the tables. Every row is a TableRow: it lays what it needs in
+a scratch folder, runs a program there (`feed`), and checks what that gave
+(`verify`), then any further check of its own. vexaset's rows have one
+shape per way of feeding it: its answers piped in or read from a file
+(Piped), typed in a conversation (Talk), or fed by a function of the row's
+own (Driven); each checks the exit status, standard error, console text
+after the banner and target file. vexaget's rows are in reading.py."""
 
+import concurrent.futures
 import dataclasses
 import os
+import random
 import subprocess
 import tempfile
 from typing import Callable, Optional, Union
 
 from conversation import WAITS_FOR_ENTER, Conversation
 from launch import Launch, Result, observe, start
-from settings import ANYWHERE, NATIVE
+from settings import ANYWHERE, NATIVE, on_windows, sample_count
 from target import FIXTURE, patched
-from transcript import Pieces, expected_pattern
+from transcript import WRITTEN, Pieces, expected_pattern
 from wrappers import check_injected
 
 
@@ -72,23 +76,14 @@ class Scratch:
 
 
 @dataclasses.dataclass
-class Row(Launch):
-    """What every row of vexaset's has: how the program is started (Launch),
-    its fixture, and what it must give. The shapes below add how it is fed
-    (`feed`) and what it must show after the banner and leave in the file."""
+class TableRow(Launch):
+    """What every row has, whichever program it runs: how the program is
+    started (Launch), its name, where it runs and a further check of its
+    own, check(case, scratch, result)."""
     name: str
     _: dataclasses.KW_ONLY
-    fixture: Fixture = FIXTURE
-    # A pattern that standard output, as bytes, must match.
-    stdout_pattern: Optional[bytes] = None
     on: frozenset = ANYWHERE
     check: Check = None
-
-    def __post_init__(self):
-        if isinstance(self.written, bytes) and not isinstance(self.fixture, bytes):
-            raise ValueError(f"row {self.name!r}: a block is compared only in a fixture of bytes")
-        if self.on & NATIVE and (self.via_cmd or self.helper or self.desktop):
-            raise ValueError(f"row {self.name!r}: a Windows launch on a row that runs natively")
 
     def launch(self, scratch):
         """How the row starts the program, its wrapper made for `scratch`."""
@@ -98,14 +93,69 @@ class Row(Launch):
             launch.wrapper = launch.wrapper(scratch)
         return launch
 
+    def lay(self, scratch):
+        """Makes what the program is to meet in `scratch`."""
+
     def feed(self, case, scratch) -> Result:
         raise NotImplementedError
 
+    def verify(self, case, scratch, result):
+        """Checks what the program gave: its status, its streams, its files."""
+        raise NotImplementedError
+
     def run(self, case, scratch):
-        lay_fixture(scratch, self.fixture)
+        self.lay(scratch)
         result = self.feed(case, scratch)
-        check_outcome(case, result)
+        self.verify(case, scratch, result)
         check_injected(case, scratch, self.launch(scratch).wrapper)
+        if self.check:
+            self.check(case, scratch, result)
+
+
+@dataclasses.dataclass(kw_only=True)
+class SampledRow(TableRow):
+    """A property over `count` samples drawn from `seed`: each tried by
+    try_one(scratch, sample), in a folder of its own below the scratch
+    folder, which gives what went wrong or None. An expensive row: where a
+    run asks for quick rows, a hundred samples are tried."""
+    count: int
+    seed: int
+
+    def samples(self, rng, count):
+        raise NotImplementedError
+
+    def try_one(self, scratch, sample):
+        raise NotImplementedError
+
+    def run(self, case, scratch):
+        samples = self.samples(random.Random(self.seed), sample_count(self.count))
+        workers = 4 if on_windows() else min(16, os.cpu_count() or 2)
+        with concurrent.futures.ThreadPoolExecutor(workers) as pool:
+            failures = [f for f in pool.map(lambda s: self.try_one(scratch, s), samples) if f]
+        case.assertEqual(failures[:3], [], f"{len(failures)} of {len(samples)} failed")
+
+
+@dataclasses.dataclass
+class Row(TableRow):
+    """A row of vexaset's: its fixture, and what it must give. The shapes
+    below add how it is fed (`feed`) and what it must show after the banner
+    and leave in the file."""
+    _: dataclasses.KW_ONLY
+    fixture: Fixture = FIXTURE
+    # A pattern that standard output, as bytes, must match.
+    stdout_pattern: Optional[bytes] = None
+
+    def __post_init__(self):
+        if isinstance(self.written, bytes) and not isinstance(self.fixture, bytes):
+            raise ValueError(f"row {self.name!r}: a block is compared only in a fixture of bytes")
+        if self.on & NATIVE and (self.via_cmd or self.helper or self.desktop):
+            raise ValueError(f"row {self.name!r}: a Windows launch on a row that runs natively")
+
+    def lay(self, scratch):
+        lay_fixture(scratch, self.fixture)
+
+    def verify(self, case, scratch, result):
+        check_outcome(case, result)
         if self.stdout_pattern is not None:
             case.assertRegex(result.stdout, self.stdout_pattern)
         if isinstance(self.after_banner, str):
@@ -117,8 +167,6 @@ class Row(Launch):
             expected = (self.fixture if self.written is KEEP
                         else patched(self.fixture, self.written))
             case.assertEqual(scratch.read(), expected)
-        if self.check:
-            self.check(case, scratch, result)
 
 
 @dataclasses.dataclass
@@ -194,6 +242,17 @@ class Talk(Row):
                 else:
                     user.answer(*step)
             return user.finish()
+
+
+def piped(name, stored, answers=None, *, then=WRITTEN, at_start="", at_end="", at_timeout="",
+          **options):
+    """A piped row that gives the settings `stored`: typed as a user types
+    them, or as `answers` spell them; its text (`then` what the update
+    says, at_* the retry messages, as Stored.exchanges takes them) and its
+    block."""
+    text = stored.text(then, at_start=at_start, at_end=at_end, at_timeout=at_timeout)
+    answers = stored.typed() if answers is None else answers
+    return Piped(name, answers, text, stored.block(), **options)
 
 
 def lay_fixture(scratch, fixture):

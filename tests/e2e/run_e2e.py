@@ -13,8 +13,10 @@ missing. FILE is the JSON that the build writes (settings.py): the
 programs, the platform, and how they are started there. --row (or
 VEXASET_E2E_ROW) runs only the rows whose names hold TEXT. --list prints,
 as JSON, the groups that have rows natively or under --windows, each with
-the variants of the Wine prefix its rows run in and its time bound. The
-exit status is 77 when no row ran at all.
+the variants of the Wine prefix its rows run in, its time bound, and
+whether it is expensive (its rows try thousands of samples, a hundred
+where VEXASET_E2E_QUICK is set). The exit status is the settings'
+skip_status when no row ran at all.
 """
 
 import argparse
@@ -24,17 +26,17 @@ import os
 import sys
 import unittest
 
+from rows import SampledRow
 from runner import GROUPS, RAN, SKIPPED
-from settings import NATIVE, WINDOWS, load
+from settings import NATIVE, SETTINGS, WINDOWS, load
 import tables  # noqa: F401  (defines the groups)
-
-NOTHING_RAN = 77
 
 
 def listing(windows):
     platforms = WINDOWS if windows else NATIVE
     return [{"group": group.__name__, "prefixes": sorted(group.prefixes(platforms)),
-             "timeout": group.TIMEOUT}
+             "timeout": group.TIMEOUT,
+             "expensive": any(isinstance(row, SampledRow) for row in group.ROWS)}
             for group in GROUPS if any(row.on & platforms for row in group.ROWS)]
 
 
@@ -67,7 +69,7 @@ def main():
           + "".join(f"; {count} for want of {need}" for need, count in sorted(by_need.items())))
     if not result.wasSuccessful():
         return 1
-    return 0 if RAN else NOTHING_RAN
+    return 0 if RAN else SETTINGS.skip_status
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 """The runner of the tables: a group is a class derived from Table, whose
 ROWS each run in a scratch folder of their own, where they run at all:
-on the platform at hand, and where the machine has what they need."""
+on the platform at hand, and where the machine has what they need. A row
+that lacks a capability the run requires (host.required) fails."""
 
 import unittest
 
@@ -23,10 +24,11 @@ def runs_here(row):
 
 def needs_of(row):
     """What the row needs of the machine: its own needs, an ordinary
-    user's rights where it runs with them, and a static program that the
-    machine lets it run in an empty root."""
+    user's rights where it runs with them, and, for a row in an empty
+    root, its program linked statically."""
+    static = "static-vexaget" if row.reader else "static-vexaset"
     return (tuple(row.needs) + (("ordinary-user",) if row.unprivileged else ())
-            + (("chroot", "static-program") if row.empty_root else ()))
+            + (("chroot", static) if row.empty_root else ()))
 
 
 class Table(unittest.TestCase):
@@ -53,6 +55,9 @@ class Table(unittest.TestCase):
         for row in rows:
             with self.subTest(row.name):
                 lacking = host.missing(needs_of(row))
+                if lacking and set(lacking) & host.required():
+                    self.fail(f"needs {', '.join(map(host.describe, lacking))}, which this"
+                              f" machine lacks and {host.REQUIRE_VARIABLE} requires")
                 if lacking:
                     SKIPPED.append((row.name, lacking))
                     self.skipTest("needs " + ", ".join(map(host.describe, lacking)))

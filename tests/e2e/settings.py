@@ -45,6 +45,9 @@ class Settings:
     display_file: str = ""
     # Only the rows whose names hold this run.
     row_filter: str = ""
+    # The runner's exit status when no row ran, which the build takes as
+    # a skipped test.
+    skip_status: int = 1
 
 
 SETTINGS = Settings()
@@ -67,6 +70,12 @@ def on_windows():
 
 
 def quick():
-    """Whether the run asks for quick rows (VEXASET_E2E_QUICK set): the long
-    rows, those that start thousands of programs, then run a hundred."""
+    """Whether the run asks for quick rows (VEXASET_E2E_QUICK set): the
+    expensive rows, those that start thousands of programs, then try a
+    hundred samples."""
     return bool(os.environ.get("VEXASET_E2E_QUICK"))
+
+
+def sample_count(full):
+    """How many of an expensive row's `full` samples this run tries."""
+    return min(full, 100) if quick() else full

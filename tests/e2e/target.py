@@ -5,10 +5,19 @@ import os
 import struct
 
 
+NAME = "vexa.sys"
+OFFSET, SIZE = 496, 16
+
+
+def raw_block(timeout, frame, start, end, reserved=bytes(5)):
+    """The 16 bytes of a block, each field as given, whatever it holds."""
+    return struct.pack("<HBII", timeout, frame, start, end) + reserved
+
+
 def block(timeout, start=None, end=None):
     """The 16 bytes the tool must write; start and end given: frame on."""
     on = start is not None
-    return struct.pack("<HBII5x", timeout, 1 if on else 0, start or 0, end or 0)
+    return raw_block(timeout, 1 if on else 0, start or 0, end or 0)
 
 
 def pattern(size, seed=7):
@@ -17,8 +26,8 @@ def pattern(size, seed=7):
 
 def patched(original, new_block):
     """What a file must hold after the block went in at 496."""
-    head = original[:496].ljust(496, b"\0")
-    return head + new_block + original[512:]
+    head = original[:OFFSET].ljust(OFFSET, b"\0")
+    return head + new_block + original[OFFSET + SIZE:]
 
 
 FIXTURE = pattern(600)

@@ -1,5 +1,6 @@
-"""The console text: the shared pieces, whole transcripts built from them,
-and the system error line as the platform words it."""
+"""The console text: the pieces the dialogue and the update print (whole
+runs are built from a Stored value, stored.py), and the system error line
+as the platform words it."""
 
 import os
 import re
@@ -7,7 +8,6 @@ import subprocess
 import sys
 
 from settings import SETTINGS, on_windows
-from target import block
 
 ASK_FRAME = "Enable timeframe (y/n) [n]: "
 ASK_START = "\nEnter start time (hh:mm:ss) : "
@@ -44,17 +44,6 @@ def refused_pair(start, end):
             f" ending time ({end})...\n")
 
 
-# A whole run; at_* are the retry messages printed after that question's
-# prompt, before its answer was accepted; `then` is what the update says.
-def frame_off(timeout, at_timeout="", then=WRITTEN):
-    return frame_answer(False) + timeout_answer(timeout, at_timeout) + then
-
-
-def frame_on(start, end, timeout, at_start="", at_end="", at_timeout="", then=WRITTEN):
-    return (frame_answer(True) + time_answer(ASK_START, start, at_start)
-            + time_answer(ASK_END, end, at_end) + timeout_answer(timeout, at_timeout) + then)
-
-
 def hms(h, m, s):
     return h * 3600 + m * 60 + s
 
@@ -67,58 +56,6 @@ def hhmmss(seconds):
 def clock(seconds):
     """A time of day as the user types it, hh:mm:ss and Enter."""
     return hhmmss(seconds) + "\n"
-
-
-class Run:
-    """A run whose answers are all taken at once: the time frame from `start`
-    to `end` (seconds of the day; none: off) and the timeout. Gives both what
-    is typed and what the console must show, so that the two never part."""
-
-    def __init__(self, timeout, start=None, end=None):
-        self.timeout, self.start, self.end = timeout, start, end
-
-    def exchanges(self):
-        """(prompt, line typed, echo line) of each question, in order."""
-        timeout = (ASK_TIMEOUT, str(self.timeout), f"; Timer={self.timeout}\n")
-        if self.start is None:
-            return [(ASK_FRAME, "", "; Timeframe=0\n"), timeout]
-        return [(ASK_FRAME, "y", "; Timeframe=1\n"),
-                (ASK_START, hhmmss(self.start), f"; Time={self.start:X}\n"),
-                (ASK_END, hhmmss(self.end), f"; Time={self.end:X}\n"), timeout]
-
-    def typed(self):
-        """The answers, one a line, as piped in or typed."""
-        return "".join(line + "\n" for _, line, _ in self.exchanges()).encode()
-
-    def steps(self):
-        """The (prompt, typed) steps of a conversation."""
-        return [(prompt, (line + "\n").encode()) for prompt, line, _ in self.exchanges()]
-
-    def text(self, then=WRITTEN):
-        """The console text after the banner, `then` what the update says."""
-        return "".join(prompt + echo for prompt, _, echo in self.exchanges()) + then
-
-    def echoed(self, then=WRITTEN):
-        """The same on a console that echoes each line typed after its prompt."""
-        return "".join(prompt + line + "\n" + echo
-                       for prompt, line, echo in self.exchanges()) + then
-
-    def block(self):
-        """The 16 bytes it must write."""
-        return block(self.timeout, self.start, self.end)
-
-    def as_row(self, then=WRITTEN):
-        """What a piped row of it gives: the answers, the text and the block."""
-        return self.typed(), self.text(then), self.block()
-
-
-# The two usual runs, and their answers whole.
-ONE_TO_TWO = Run(30, 3600, 7200)
-OFF_FIVE = Run(5)
-FRAME_ONE_TO_TWO = ONE_TO_TWO.typed()
-FRAME_OFF_FIVE = OFF_FIVE.typed()
-FRAME_STEPS = ONE_TO_TWO.steps()
-OFF_STEPS = OFF_FIVE.steps()
 
 
 def normalise(raw):

@@ -26,7 +26,9 @@
 namespace {
 
 constexpr std::size_t FIXTURE_SIZE = 600;
-constexpr std::uint32_t LAST_SECOND = 23 * 3600 + 59 * 60 + 59;
+// The block's place in the file, as the file update has it.
+constexpr auto BLOCK_AT = static_cast<std::size_t>(SETTINGS_OFFSET);
+constexpr auto BLOCK_END = static_cast<std::size_t>(SETTINGS_END);
 
 using fixture_bytes = std::array<unsigned char, FIXTURE_SIZE>;
 
@@ -47,8 +49,9 @@ fixture_bytes make_fixture()
     fixture_bytes bytes{};
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<unsigned char>(i * 31 + 7);
-    // No valid block ends in these, so any write of one shows.
-    for (std::size_t i = 507; i < 512; ++i)
+    // No valid block ends in these, its reserved bytes, so any write of
+    // one shows.
+    for (std::size_t i = BLOCK_AT + offsetof(settings_block, reserved); i < BLOCK_END; ++i)
         bytes[i] = 0xEE;
     return bytes;
 }
@@ -159,7 +162,7 @@ void check_block(const std::string& output, const settings_block& block)
         return;
     }
     check(block.timeframe_on == 1, "time frame flag is not 0 or 1", output);
-    check(block.frame_start < block.frame_end && block.frame_end <= LAST_SECOND,
+    check(block.frame_start < block.frame_end && block.frame_end <= LAST_SECOND_OF_DAY,
           "time frame out of order or range", output);
     unsigned long start = 0;
     unsigned long end = 0;
@@ -173,8 +176,8 @@ void check_run(std::size_t input_size, const std::string& output, const fixture_
     const std::string after = read_target();
     const std::string_view before(reinterpret_cast<const char*>(fixture.data()), fixture.size());
     check(after.size() == fixture.size(), "the file changed its size", output);
-    check(after.compare(0, 496, before.substr(0, 496)) == 0
-              && after.compare(512, std::string::npos, before.substr(512)) == 0,
+    check(after.compare(0, BLOCK_AT, before.substr(0, BLOCK_AT)) == 0
+              && after.compare(BLOCK_END, std::string::npos, before.substr(BLOCK_END)) == 0,
           "a byte outside the block changed", output);
 
     // Every retry consumes input: more messages than bytes is a loop.
@@ -182,15 +185,17 @@ void check_run(std::size_t input_size, const std::string& output, const fixture_
     check(retries <= input_size, "a message repeated without new input", output);
 
     const bool ended_early = output.find("Input ended") != std::string::npos;
-    const bool written = after.compare(496, 16, before.substr(496, 16)) != 0;
-    check(ended_early != (output.find("Closing vexa.sys\n") != std::string::npos),
+    const bool written =
+        after.compare(BLOCK_AT, SETTINGS_SIZE, before.substr(BLOCK_AT, SETTINGS_SIZE)) != 0;
+    const std::string closing = std::string("Closing ") + TARGET_FILE_NAME + "\n";
+    check(ended_early != (output.find(closing) != std::string::npos),
           "the dialogue neither ended its input nor closed the file", output);
     check(!ended_early || (!written && output.find("Opening") == std::string::npos),
           "the file was touched after the input ended", output);
     check(written == (output.find("OK\n") != std::string::npos), "OK and the file disagree", output);
     if (written) {
         settings_block block{};
-        std::memcpy(&block, after.data() + 496, sizeof block);
+        std::memcpy(&block, after.data() + BLOCK_AT, sizeof block);
         check_block(output, block);
     }
 }

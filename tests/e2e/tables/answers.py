@@ -1,19 +1,15 @@
 """The command line, the questions and the answers they take."""
 
-from rows import Piped, Talk
-from runner import Table
-from settings import NATIVE, WINDOWS
-from target import block
-from transcript import (ASK_END, ASK_START, BAD_TIME, BAD_TIMEOUT, BOM, FRAME_OFF_FIVE,
-                        FRAME_ONE_TO_TWO, FRAME_STEPS, HELP, HOLD, OFF_FIVE, Run,
-                        ONE_TO_TWO, WRITTEN, clock, frame_answer, frame_off, frame_on, hms,
-                        refused_pair, time_answer, timeout_answer)
+from kit import (ASK_END, ASK_START, BAD_TIME, BAD_TIMEOUT, BOM, FRAME_OFF_FIVE, FRAME_ONE_TO_TWO,
+                 FRAME_STEPS, HELP, HOLD, NATIVE, OFF_FIVE, ONE_TO_TWO, Piped, Stored, Table, Talk,
+                 WINDOWS, WRITTEN, clock, frame_answer, hms, piped, refused_pair, time_answer,
+                 timeout_answer)
 
 
 class CommandLine(Table):
     ROWS = [Piped(f"help switch {args}", FRAME_ONE_TO_TWO, HELP, args=args)
             for args in (("/?",), ("-?",), ("/?x",), ("-?help",), ("abc", "-?"), ("-?", "/h"))]
-    ROWS += [Piped(f"ignored {args}", *OFF_FIVE.as_row(), args=args)
+    ROWS += [piped(f"ignored {args}", OFF_FIVE, args=args)
              for args in (("?",), ("/h",), ("-help",), ("/",), ("-",), ("",), ("x", "y z"))]
 
 
@@ -25,7 +21,7 @@ def text_ends_with(tail):
 
 
 # An answers file as Notepad saves it: a byte-order mark, CR LF line ends.
-EIGHT_TO_HALF_FIVE = Run(300, hms(8, 0, 0), hms(17, 30, 0))
+EIGHT_TO_HALF_FIVE = Stored(300, hms(8, 0, 0), hms(17, 30, 0))
 SAVED_BY_NOTEPAD = BOM + EIGHT_TO_HALF_FIVE.typed().replace(b"\n", b"\r\n")
 
 
@@ -35,37 +31,35 @@ def start_after_end(start, end):
                  frame_answer(True) + time_answer(ASK_START, start) + time_answer(ASK_END, end)
                  + refused_pair(start, end) + time_answer(ASK_START, 1) + time_answer(ASK_END, 2)
                  + timeout_answer(4) + WRITTEN,
-                 block(4, 1, 2))
+                 Stored(4, 1, 2).block())
+
+
+LAST_SECOND = hms(23, 59, 59)
 
 
 class Dialogue(Table):
     ROWS = [
-        Piped("enter alone keeps the frame off", *OFF_FIVE.as_row()),
-        Piped("frame from one to two", *ONE_TO_TWO.as_row()),
-        Piped("upper case Y", b"Y\n00:00:00\n23:59:59\n0\n",
-              frame_on(0, hms(23, 59, 59), 0), block(0, 0, hms(23, 59, 59))),
-        Piped("rest of the answer line is dropped", b"yes please\n00:02:05\n01:00:00\n7\n",
-              frame_on(125, 3600, 7), block(7, 125, 3600)),
-        *[Piped(f"{answer!r} is off", answer + b"\n1\n", frame_off(1), block(1))
+        piped("enter alone keeps the frame off", OFF_FIVE),
+        piped("frame from one to two", ONE_TO_TWO),
+        piped("upper case Y", Stored(0, 0, LAST_SECOND), b"Y\n00:00:00\n23:59:59\n0\n"),
+        piped("rest of the answer line is dropped", Stored(7, 125, 3600),
+              b"yes please\n00:02:05\n01:00:00\n7\n"),
+        *[piped(f"{answer!r} is off", Stored(1), answer + b"\n1\n")
           for answer in (b"n", b"N", b"x", b" y")],
-        Piped("both times on one line", b"y\n01:00:00 02:00:00\n9\n",
-              frame_on(3600, 7200, 9), block(9, 3600, 7200)),
-        Piped("every answer after the first on one line", b"y\n01:00:00 02:00:00 30\n",
-              frame_on(3600, 7200, 30), block(30, 3600, 7200)),
-        Piped("partial entries", b"y\n7\n7:30\n1\n",
-              frame_on(hms(7, 0, 0), hms(7, 30, 0), 1), block(1, hms(7, 0, 0), hms(7, 30, 0))),
-        Piped("fields are kept across attempts", b"y\n12:75:00\n13\n13:15:00\n14\n2\n",
-              frame_on(hms(13, 15, 0), hms(14, 0, 0), 2, at_start=BAD_TIME * 2),
-              block(2, hms(13, 15, 0), hms(14, 0, 0))),
-        *[Piped(f"time {entry!r} asked again", b"y\n" + entry + b"\n01:00:00\n02:00:00\n3\n",
-                frame_on(3600, 7200, 3, at_start=BAD_TIME), block(3, 3600, 7200))
+        piped("both times on one line", Stored(9, 3600, 7200), b"y\n01:00:00 02:00:00\n9\n"),
+        piped("every answer after the first on one line", ONE_TO_TWO,
+              b"y\n01:00:00 02:00:00 30\n"),
+        piped("partial entries", Stored(1, hms(7, 0, 0), hms(7, 30, 0)), b"y\n7\n7:30\n1\n"),
+        piped("fields are kept across attempts", Stored(2, hms(13, 15, 0), hms(14, 0, 0)),
+              b"y\n12:75:00\n13\n13:15:00\n14\n2\n", at_start=BAD_TIME * 2),
+        *[piped(f"time {entry!r} asked again", Stored(3, 3600, 7200),
+                b"y\n" + entry + b"\n01:00:00\n02:00:00\n3\n", at_start=BAD_TIME)
           for entry in (b"24:00:00", b"12:60:00", b"12:00:60", b"junk", b"-1:00:00")],
         start_after_end(hms(1, 0, 0), hms(1, 0, 0)),
         start_after_end(hms(22, 0, 0), hms(6, 0, 0)),
-        Piped("byte-order mark of a saved answers file", SAVED_BY_NOTEPAD,
-              EIGHT_TO_HALF_FIVE.text(), EIGHT_TO_HALF_FIVE.block()),
-        Piped("byte-order mark before Enter", BOM + FRAME_OFF_FIVE, frame_off(5), block(5)),
-        Piped("only the start of a mark is an answer", BOM[:2] + b"y\n5\n", frame_off(5), block(5)),
+        piped("byte-order mark of a saved answers file", EIGHT_TO_HALF_FIVE, SAVED_BY_NOTEPAD),
+        piped("byte-order mark before Enter", OFF_FIVE, BOM + FRAME_OFF_FIVE),
+        piped("only the start of a mark is an answer", OFF_FIVE, BOM[:2] + b"y\n5\n"),
         Piped("answers file through the command prompt", SAVED_BY_NOTEPAD,
               written=EIGHT_TO_HALF_FIVE.block(), answers_file=True, via_cmd=True,
               check=text_ends_with(EIGHT_TO_HALF_FIVE.text()), on=WINDOWS),
@@ -92,9 +86,9 @@ class Timeout(Table):
         *[(f"{name} after", b"30" + blank + b"\n", 30) for name, blank in (("\\f", b"\f"),
                                                                            ("\\v", b"\v"))],
     ]
-    ROWS = ([Piped(f"refused {entry!r}", b"\n" + entry + b"\n8\n",
-                   frame_off(8, at_timeout=BAD_TIMEOUT), block(8)) for entry in REFUSED]
-            + [Piped(f"accepted: {name}", b"\n" + entry, frame_off(timeout), block(timeout))
+    ROWS = ([piped(f"refused {entry!r}", Stored(8), b"\n" + entry + b"\n8\n",
+                   at_timeout=BAD_TIMEOUT) for entry in REFUSED]
+            + [piped(f"accepted: {name}", Stored(timeout), b"\n" + entry)
                for name, entry, timeout in ACCEPTED])
 
 

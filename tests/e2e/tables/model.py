@@ -2,18 +2,13 @@
 the manual): for random answer streams the program's text and the block
 it writes, or that it writes none, must be the model's, byte for byte."""
 
-import concurrent.futures
 import dataclasses
 import os
-import random
 import subprocess
 import tempfile
 
-from dialogue_model import predict
-from launch import Launch, observe, start
-from runner import Table
-from settings import NATIVE, WINDOWS, on_windows, quick
-from transcript import normalise
+from kit import (Launch, NATIVE, SampledRow, Table, WINDOWS, normalise, observe, on_windows,
+                 predict, start)
 
 # Pieces an answer stream is made of: what the questions take, what they
 # refuse, and what stands between.
@@ -67,23 +62,18 @@ def answer_stream(rng):
 
 
 @dataclasses.dataclass(kw_only=True)
-class ModelRow(Launch):
+class ModelRow(SampledRow):
     """`count` answer streams from `seed`, each fed to vexaset on a file of
     random bytes of its own."""
-    name: str
-    count: int
     seed: int = 32
     on: frozenset = NATIVE
 
-    def run(self, case, scratch):
-        rng = random.Random(self.seed)
-        count = min(self.count, 100) if quick() else self.count
-        samples = [(answer_stream(rng), rng.randbytes(rng.randrange(512, 700)))
-                   for _ in range(count)]
-        workers = 4 if on_windows() else min(16, os.cpu_count() or 2)
-        with concurrent.futures.ThreadPoolExecutor(workers) as pool:
-            failures = [f for f in pool.map(lambda s: disagreement(scratch, *s), samples) if f]
-        case.assertEqual(failures[:3], [], f"{len(failures)} of {len(samples)} disagree")
+    def samples(self, rng, count):
+        return [(answer_stream(rng), rng.randbytes(rng.randrange(512, 700)))
+                for _ in range(count)]
+
+    def try_one(self, scratch, sample):
+        return disagreement(scratch, *sample)
 
 
 def after_banner(text):

@@ -1,31 +1,22 @@
 """vexaget: what it shows of each file, in each form, and how it fails."""
 
-import concurrent.futures
 import dataclasses
 import errno
 import json
 import os
-import random
 import shutil
 import signal
 import stat
 import subprocess
 import tempfile
 
-from host import attach_loop, detach_loop
-from launch import Launch, observe, start
-from runner import Table
-from reading import (FOREIGN, FRAME_OFF_FILE, FRAME_ONE_TO_TWO_FILE, HELP_TEXT, SHOWN, UNREAD,
-                     USAGE, USAGE_LINE, ReadRow, as_answers, as_json, foreign, heading, in_words,
-                     json_failure, json_foreign, json_settings, not_a_file, open_failed,
-                     too_short)
-from settings import NATIVE, WINDOWS, on_windows, quick
-from transcript import ErrorLine, expected_pattern, normalise
-from wrappers import closing, failing
-from target import block, make_sparse, patched, pattern
+from kit import (ErrorLine, FOREIGN, FRAME_OFF_FILE, FRAME_ONE_TO_TWO_FILE, HELP_TEXT, Launch,
+                 NATIVE, OFF_FIVE, ONE_TO_TWO, ReadRow, SHOWN, SampledRow, Stored, Table, UNREAD,
+                 USAGE, USAGE_LINE, WINDOWS, as_json, attach_loop, closing, detach_loop,
+                 expected_pattern, failing, foreign, heading, json_failure, json_foreign,
+                 make_sparse, normalise, not_a_file, observe, open_failed, patched, pattern,
+                 raw_block, start, too_short)
 
-ONE_TO_TWO = (30, 3600, 7200)
-OFF = (5,)
 LAST_SECOND = 86399
 
 
@@ -40,36 +31,37 @@ def version_lines(case, scratch, result):
 class Reading(Table):
     """Each form of what a file holds, of one file or of several."""
     ROWS = [
-        ReadRow(name="in words, frame on", text=in_words(*ONE_TO_TWO)),
-        ReadRow(name="in words, frame off", text=in_words(*OFF),
+        ReadRow(name="in words, frame on", text=ONE_TO_TWO.words()),
+        ReadRow(name="in words, frame off", text=OFF_FIVE.words(),
                 files={"vexa.sys": FRAME_OFF_FILE}),
-        ReadRow(name="answers, frame on", args=("--answers",), text=as_answers(*ONE_TO_TWO)),
-        ReadRow(name="answers, frame off", args=("--answers",), text=as_answers(*OFF),
+        ReadRow(name="answers, frame on", args=("--answers",), text=ONE_TO_TWO.answers()),
+        ReadRow(name="answers, frame off", args=("--answers",), text=OFF_FIVE.answers(),
                 files={"vexa.sys": FRAME_OFF_FILE}),
         ReadRow(name="JSON, frame on", args=("--json",),
-                text=as_json(json_settings("vexa.sys", *ONE_TO_TWO))),
+                text=as_json(ONE_TO_TWO.json("vexa.sys"))),
         ReadRow(name="JSON, frame off", args=("--json",),
-                text=as_json(json_settings("vexa.sys", *OFF)), files={"vexa.sys": FRAME_OFF_FILE}),
+                text=as_json(OFF_FIVE.json("vexa.sys")), files={"vexa.sys": FRAME_OFF_FILE}),
         ReadRow(name="the whole day and the largest timeout",
-                text=in_words(65535, 0, LAST_SECOND),
-                files={"vexa.sys": patched(b"", block(65535, 0, LAST_SECOND))}),
-        ReadRow(name="a timeout of one second", text=in_words(1),
-                files={"vexa.sys": patched(b"", block(1))}),
-        ReadRow(name="a file of exactly 512 bytes", text=in_words(*ONE_TO_TWO),
+                text=Stored(65535, 0, LAST_SECOND).words(),
+                files={"vexa.sys": patched(b"", Stored(65535, 0, LAST_SECOND).block())}),
+        ReadRow(name="a timeout of one second", text=Stored(1).words(),
+                files={"vexa.sys": patched(b"", Stored(1).block())}),
+        ReadRow(name="a file of exactly 512 bytes", text=ONE_TO_TWO.words(),
                 files={"vexa.sys": FRAME_ONE_TO_TWO_FILE[:512]}),
-        ReadRow(name="a large sparse file", text=in_words(5), files={"vexa.sys": lambda path: (
-            make_sparse(path), patch_file(path, block(5)))}),
+        ReadRow(name="a large sparse file", text=OFF_FIVE.words(),
+                files={"vexa.sys": lambda path: (
+            make_sparse(path), patch_file(path, OFF_FIVE.block()))}),
         ReadRow(name="a file named alone has no heading", args=("sub/other.sys",),
-                text=in_words(*OFF), files={"sub/other.sys": FRAME_OFF_FILE}),
+                text=OFF_FIVE.words(), files={"sub/other.sys": FRAME_OFF_FILE}),
         ReadRow(name="several files, each after its name", args=("vexa.sys", "sub/off.sys"),
-                text=heading("vexa.sys", first=True) + in_words(*ONE_TO_TWO)
-                + heading("sub/off.sys") + in_words(*OFF),
+                text=heading("vexa.sys", first=True) + ONE_TO_TWO.words()
+                + heading("sub/off.sys") + OFF_FIVE.words(),
                 files={"vexa.sys": FRAME_ONE_TO_TWO_FILE, "sub/off.sys": FRAME_OFF_FILE}),
         ReadRow(name="several files in JSON, one array", args=("--json", "vexa.sys", "off.sys"),
-                text=as_json(json_settings("vexa.sys", *ONE_TO_TWO),
-                             json_settings("off.sys", *OFF)),
+                text=as_json(ONE_TO_TWO.json("vexa.sys"),
+                             OFF_FIVE.json("off.sys")),
                 files={"vexa.sys": FRAME_ONE_TO_TWO_FILE, "off.sys": FRAME_OFF_FILE}),
-        ReadRow(name="files after --", args=("--", "--json"), text=in_words(*OFF),
+        ReadRow(name="files after --", args=("--", "--json"), text=OFF_FIVE.words(),
                 files={"--json": FRAME_OFF_FILE}),
     ]
 
@@ -78,11 +70,6 @@ def patch_file(path, new_block):
     with open(path, "r+b") as f:
         f.seek(496)
         f.write(new_block)
-
-
-def raw_block(timeout, frame, start, end, reserved=bytes(5)):
-    return timeout.to_bytes(2, "little") + bytes([frame]) + start.to_bytes(4, "little") \
-        + end.to_bytes(4, "little") + reserved
 
 
 # Blocks that vexaset cannot have written.
@@ -117,8 +104,8 @@ class ReadingForeign(Table):
     ROWS = [row for name, raw in FOREIGN_BLOCKS for row in foreign_rows(name, raw)]
     ROWS += [ReadRow(name="a foreign block among good ones", args=("a.sys", "b.sys", "c.sys"),
                      status=FOREIGN,
-                     text=heading("a.sys", first=True) + in_words(*OFF) + heading("b.sys")
-                     + foreign(FOREIGN_BLOCKS[0][1]) + heading("c.sys") + in_words(*ONE_TO_TWO),
+                     text=heading("a.sys", first=True) + OFF_FIVE.words() + heading("b.sys")
+                     + foreign(FOREIGN_BLOCKS[0][1]) + heading("c.sys") + ONE_TO_TWO.words(),
                      files={"a.sys": FRAME_OFF_FILE,
                             "b.sys": patched(b"", FOREIGN_BLOCKS[0][1]),
                             "c.sys": FRAME_ONE_TO_TWO_FILE})]
@@ -174,7 +161,7 @@ def device_node(path, device):
 
 def output_cut_at(size):
     def check(case, scratch, _):
-        case.assertEqual(scratch.read("out.txt"), in_words(*ONE_TO_TWO).encode()[:size])
+        case.assertEqual(scratch.read("out.txt"), ONE_TO_TWO.words().encode()[:size])
     return check
 
 
@@ -200,12 +187,12 @@ class ReadingFailures(Table):
                 error_text=open_failed("vexa.sys", errno.ENOENT, 0x2), files={},
                 check=nothing_made),
         ReadRow(name="a missing file, then one read", args=("nope", "vexa.sys"), status=UNREAD,
-                text=heading("vexa.sys", first=True) + in_words(*ONE_TO_TWO),
+                text=heading("vexa.sys", first=True) + ONE_TO_TWO.words(),
                 error_text=open_failed("nope", errno.ENOENT, 0x2)),
         ReadRow(name="a missing file in JSON", args=("--json", "nope", "vexa.sys"),
                 status=UNREAD, error_text=open_failed("nope", errno.ENOENT, 0x2),
                 text=as_json(json_failure("nope", "open failed", 2),
-                            json_settings("vexa.sys", *ONE_TO_TWO))),
+                            ONE_TO_TWO.json("vexa.sys"))),
         ReadRow(name="a missing file gives no answers", args=("--answers", "nope"), status=UNREAD,
                 error_text=open_failed("nope", errno.ENOENT, 0x2)),
         ReadRow(name="failure outranks a foreign block", args=("--json", "b.sys", "nope"),
@@ -220,7 +207,7 @@ class ReadingFailures(Table):
         ReadRow(name="a file the user may not read", status=UNREAD, unprivileged=True,
                 error_text=open_failed("vexa.sys", errno.EACCES, 0x5),
                 files={"vexa.sys": unreadable}),
-        ReadRow(name="a file of another user", text=in_words(*OFF), unprivileged=True,
+        ReadRow(name="a file of another user", text=OFF_FIVE.words(), unprivileged=True,
                 atime_moves=("vexa.sys",), files={"vexa.sys": owned_by_another_user},
                 on=NATIVE),
         ReadRow(name="a folder", status=UNREAD, error_text=not_a_file("vexa.sys"),
@@ -235,13 +222,13 @@ class ReadingFailures(Table):
         ReadRow(name="output that cannot be written", status=UNREAD, output_file="/dev/full",
                 error_text=("Error writing the output.\n", ErrorLine(errno.ENOSPC, 0x70)),
                 needs=("/dev/full",)),
-        ReadRow(name="standard input closed", text=in_words(*ONE_TO_TWO),
+        ReadRow(name="standard input closed", text=ONE_TO_TWO.words(),
                 wrapper=closing([0]), on=NATIVE),
         ReadRow(name="standard output closed", status=UNREAD, text="", wrapper=closing([1]),
                 error_text=("Error writing the output.\n", ErrorLine(errno.EBADF, None)),
                 on=NATIVE),
         ReadRow(name="more files than descriptors", args=("vexa.sys",) * 20,
-                text="".join(heading("vexa.sys", first=i == 0) + in_words(*ONE_TO_TWO)
+                text="".join(heading("vexa.sys", first=i == 0) + ONE_TO_TWO.words()
                             for i in range(20)),
                 wrapper=["prlimit", "--nofile=8"], needs=("prlimit",), on=NATIVE),
         ReadRow(name="a read that fails", status=UNREAD, wrapper=failing("pread64", errno.EIO),
@@ -253,7 +240,7 @@ class ReadingFailures(Table):
         ReadRow(name="files of another user among one's own",
                 args=tuple(name for _ in range(10) for name in ("theirs.sys", "vexa.sys")),
                 text="".join(heading(name, first=i == 0 and name == "theirs.sys")
-                            + in_words(*OFF if name == "theirs.sys" else ONE_TO_TWO)
+                            + (OFF_FIVE if name == "theirs.sys" else ONE_TO_TWO).words()
                             for i in range(10) for name in ("theirs.sys", "vexa.sys")),
                 unprivileged=True, atime_moves=("theirs.sys",), wrapper=["prlimit", "--nofile=8"],
                 files={"theirs.sys": owned_by_another_user, "vexa.sys": FRAME_ONE_TO_TWO_FILE},
@@ -281,9 +268,9 @@ class ReadingFailures(Table):
                 args=("vexa.sys", "nope", "short.sys", "fifo", "off.sys"),
                 output_file="log", errors_too=True, text="", files=MIXED_FILES,
                 check=both_streams_show(
-                    heading("vexa.sys", first=True), in_words(*ONE_TO_TWO),
+                    heading("vexa.sys", first=True), ONE_TO_TWO.words(),
                     *open_failed("nope", errno.ENOENT, 0x2), *too_short("short.sys"),
-                    *not_a_file("fifo"), heading("off.sys"), in_words(*OFF))),
+                    *not_a_file("fifo"), heading("off.sys"), OFF_FIVE.words())),
         ReadRow(name="output that cannot be written, then a file that cannot be read",
                 args=("vexa.sys", "nope"), status=UNREAD, output_file="/dev/full",
                 error_text=(*open_failed("nope", errno.ENOENT, 0x2), "Error writing the output.\n",
@@ -291,8 +278,8 @@ class ReadingFailures(Table):
                 needs=("/dev/full",)),
         ReadRow(name="standard input closed, a file of another user first",
                 args=("theirs.sys", "vexa.sys"),
-                text=heading("theirs.sys", first=True) + in_words(*OFF) + heading("vexa.sys")
-                + in_words(*ONE_TO_TWO),
+                text=heading("theirs.sys", first=True) + OFF_FIVE.words() + heading("vexa.sys")
+                + ONE_TO_TWO.words(),
                 unprivileged=True, atime_moves=("theirs.sys",), wrapper=closing([0]),
                 files={"theirs.sys": owned_by_another_user, "vexa.sys": FRAME_ONE_TO_TWO_FILE},
                 on=NATIVE),
@@ -308,18 +295,18 @@ class ReadingOptions(Table):
     stands, and the first of --help and --version answered, no file read."""
     ROWS = [
         ReadRow(name="an option after the file", args=("vexa.sys", "--json"),
-                text=as_json(json_settings("vexa.sys", *ONE_TO_TWO))),
+                text=as_json(ONE_TO_TWO.json("vexa.sys"))),
         ReadRow(name="an option between the files", args=("vexa.sys", "--json", "off.sys"),
-                text=as_json(json_settings("vexa.sys", *ONE_TO_TWO),
-                             json_settings("off.sys", *OFF)),
+                text=as_json(ONE_TO_TWO.json("vexa.sys"),
+                             OFF_FIVE.json("off.sys")),
                 files={"vexa.sys": FRAME_ONE_TO_TWO_FILE, "off.sys": FRAME_OFF_FILE}),
         ReadRow(name="--answers after its file", args=("off.sys", "--answers"),
-                text=as_answers(*OFF), files={"off.sys": FRAME_OFF_FILE}),
-        ReadRow(name="a lone - is a file", args=("-",), text=in_words(*OFF),
+                text=OFF_FIVE.answers(), files={"off.sys": FRAME_OFF_FILE}),
+        ReadRow(name="a lone - is a file", args=("-",), text=OFF_FIVE.words(),
                 files={"-": FRAME_OFF_FILE}),
         ReadRow(name="options after -- are files", args=("--", "--json", "/?"),
-                text=heading("--json", first=True) + in_words(*OFF) + heading("/?")
-                + in_words(*ONE_TO_TWO),
+                text=heading("--json", first=True) + OFF_FIVE.words() + heading("/?")
+                + ONE_TO_TWO.words(),
                 files={"--json": FRAME_OFF_FILE, "/?": FRAME_ONE_TO_TWO_FILE}, on=NATIVE),
         *[ReadRow(name=f"help {' '.join(args)}", args=args, text=HELP_TEXT, files={})
           for args in (("-?", "nope"), ("/?", "nope"), ("--help", "nope"), ("nope", "--help"),
@@ -356,7 +343,7 @@ def parsed_by_jq_and_python(name_bytes):
 def name_row(name_bytes, description):
     name = os.fsdecode(name_bytes)
     return ReadRow(name=f"JSON of a name with {description}", args=("--json", name),
-                   text=as_json(json_settings(name, *ONE_TO_TWO)),
+                   text=as_json(ONE_TO_TWO.json(name)),
                    files={name: FRAME_ONE_TO_TWO_FILE},
                    check=parsed_by_jq_and_python(name_bytes), on=NATIVE)
 
@@ -366,19 +353,19 @@ class ReadingNames(Table):
     on Linux, escaped in JSON as it requires."""
     ROWS = [
         *[ReadRow(name=f"{name} in JSON", args=("--json", name), env=UTF8_LOCALE,
-                  text=as_json(json_settings(name, *ONE_TO_TWO)),
+                  text=as_json(ONE_TO_TWO.json(name)),
                   files={name: FRAME_ONE_TO_TWO_FILE}) for name in NAMES],
         ReadRow(name="a name in words, as the system's bytes", args=("файл.sys", "b.sys"),
                 env=UTF8_LOCALE, files={"файл.sys": FRAME_OFF_FILE, "b.sys": FRAME_OFF_FILE},
-                text=heading("????.sys", first=True) + in_words(*OFF) + heading("b.sys")
-                + in_words(*OFF), on=WINDOWS),
+                text=heading("????.sys", first=True) + OFF_FIVE.words() + heading("b.sys")
+                + OFF_FIVE.words(), on=WINDOWS),
         ReadRow(name="a missing name in words", args=("нет.sys",), env=UTF8_LOCALE, files={},
                 status=UNREAD, error_text=open_failed("???.sys", None, 0x2), on=WINDOWS),
         # A console shows every letter, through its wide characters.
         ReadRow(name="names on a console", args=("файл.sys", "文件.sys"), env=UTF8_LOCALE,
                 files={"файл.sys": FRAME_OFF_FILE, "文件.sys": FRAME_OFF_FILE}, terminal=True,
-                text=heading("файл.sys", first=True) + in_words(*OFF) + heading("文件.sys")
-                + in_words(*OFF), on=WINDOWS),
+                text=heading("файл.sys", first=True) + OFF_FIVE.words() + heading("文件.sys")
+                + OFF_FIVE.words(), on=WINDOWS),
         ReadRow(name="an empty name", args=("",), status=UNREAD, files={},
                 error_text=open_failed("", errno.ENOENT, 0x3)),
         name_row(b"a\"b\\c\td\x01e.sys", "a quote, a backslash and controls"),
@@ -391,9 +378,9 @@ class ReadingShared(Table):
     """Windows: a file that another program holds open for update is read
     all the same."""
     ROWS = [
-        ReadRow(name="held open for update by another program", text=in_words(*ONE_TO_TWO),
+        ReadRow(name="held open for update by another program", text=ONE_TO_TWO.words(),
                 helper=("hold_open", "vexa.sys", "none"), on=WINDOWS),
-        ReadRow(name="held open, in JSON", text=as_json(json_settings("vexa.sys", *ONE_TO_TWO)),
+        ReadRow(name="held open, in JSON", text=as_json(ONE_TO_TWO.json("vexa.sys")),
                 helper=("hold_open", "vexa.sys", "none", "--json"), on=WINDOWS),
     ]
 
@@ -402,48 +389,44 @@ def random_settings(rng):
     """Settings the dialogue takes: a timeout, and a frame or none."""
     timeout = rng.choice([0, 1, 65535, rng.randrange(65536)])
     if rng.random() < 0.3:
-        return (timeout,)
+        return Stored(timeout)
     start = rng.randrange(LAST_SECOND)
-    return (timeout, start, rng.randrange(start + 1, LAST_SECOND + 1))
+    return Stored(timeout, start, rng.randrange(start + 1, LAST_SECOND + 1))
 
 
 # The blocks at the ends of what the dialogue can write, then random ones.
-EDGE_SETTINGS = [(0,), (65535,), (0, 0, 1), (65535, 0, LAST_SECOND),
-                 (1, LAST_SECOND - 1, LAST_SECOND)]
+EDGE_SETTINGS = [Stored(0), Stored(65535), Stored(0, 0, 1), Stored(65535, 0, LAST_SECOND),
+                 Stored(1, LAST_SECOND - 1, LAST_SECOND)]
 
 
 @dataclasses.dataclass(kw_only=True)
-class RoundTripRow(ReadRow):
+class RoundTripRow(SampledRow):
     """For every block vexaset can write, vexaget's answers fed back into
-    vexaset write the same 16 bytes: the property over `count` settings,
-    each a file of random bytes read back and copied into another."""
-    count: int
+    vexaset write the same 16 bytes: each sample settings in a file of
+    random bytes, read back and copied into another."""
     seed: int = 21
 
-    def run(self, case, scratch):
-        rng = random.Random(self.seed)
-        count = min(self.count, 100) if quick() else self.count
-        samples = EDGE_SETTINGS + [random_settings(rng) for _ in range(count)]
-        samples = [(settings, rng.randbytes(rng.randrange(512, 700)),
-                    rng.randbytes(rng.randrange(0, 700))) for settings in samples[:count]]
-        workers = min(16, os.cpu_count() or 2) if not on_windows() else 4
-        with concurrent.futures.ThreadPoolExecutor(workers) as pool:
-            failures = [f for f in pool.map(lambda s: round_trip(scratch, *s), samples) if f]
-        case.assertEqual(failures[:3], [], f"{len(failures)} of {len(samples)} failed")
+    def samples(self, rng, count):
+        settings = EDGE_SETTINGS + [random_settings(rng) for _ in range(count)]
+        return [(stored, rng.randbytes(rng.randrange(512, 700)),
+                 rng.randbytes(rng.randrange(0, 700))) for stored in settings[:count]]
+
+    def try_one(self, scratch, sample):
+        return round_trip(scratch, *sample)
 
 
-def round_trip(scratch, settings, source_bytes, copy_bytes):
-    """What went wrong when `settings`, in a file of `source_bytes`, were
-    read back and fed into vexaset on a file of `copy_bytes`; None when the
+def round_trip(scratch, stored, source_bytes, copy_bytes):
+    """What went wrong when `stored`, in a file of `source_bytes`, was read
+    back and fed into vexaset on a file of `copy_bytes`; None when the
     copy's block is the source's."""
     with tempfile.TemporaryDirectory(dir=scratch.path) as folder:
-        written = block(*settings)
+        written = stored.block()
         with open(os.path.join(folder, "vexa.sys"), "wb") as f:
             f.write(patched(source_bytes, written))
         read = observe(start(folder, Launch(reader=True, args=("--answers",)), subprocess.DEVNULL,
                              plain=True))
         if (read.status, read.stderr) != (SHOWN, b""):
-            return settings, "vexaget", read
+            return stored, "vexaget", read
         copy = os.path.join(folder, "copy")
         os.mkdir(copy)
         with open(os.path.join(copy, "vexa.sys"), "wb") as f:
@@ -452,7 +435,7 @@ def round_trip(scratch, settings, source_bytes, copy_bytes):
         with open(os.path.join(copy, "vexa.sys"), "rb") as f:
             copied = f.read()
         if update.status != 0 or copied != patched(copy_bytes, written):
-            return settings, read.stdout, update
+            return stored, read.stdout, update
     return None
 
 

@@ -5,17 +5,12 @@ import errno
 import os
 import re
 
-from conversation import Conversation
-from launch import Result, observe, start
-from rows import KEEP, Driven, Piped, Talk
-from runner import Table
-from settings import ANYWHERE, NATIVE, WINDOWS
-from target import block, pattern
-from transcript import (FRAME_STEPS, OFF_STEPS, ASK_END, ASK_FRAME, ASK_START, ASK_TIMEOUT,
-                        BAD_TIME, BAD_TIMEOUT,
-                        CLOSING, FRAME_OFF_FIVE, FRAME_ONE_TO_TWO, INPUT_ENDED, WRITE_FAILED,
-                        ErrorLine, frame_answer, frame_off, frame_on, time_answer)
-from wrappers import WITHOUT_DEV, closing, failing, injected, target_opened_at, traced
+from kit import (ANYWHERE, ASK_END, ASK_FRAME, ASK_START, ASK_TIMEOUT, BAD_TIME, BAD_TIMEOUT,
+                 CLOSING, Conversation, Driven, piped, ErrorLine, FRAME_OFF_FIVE, FRAME_ONE_TO_TWO,
+                 FRAME_STEPS, INPUT_ENDED, KEEP, NATIVE, OFF_FIVE, OFF_STEPS, ONE_TO_TWO, Piped,
+                 Result, Stored, Table, Talk, WINDOWS, WITHOUT_DEV, WRITE_FAILED, closing, failing,
+                 frame_answer, injected, observe, pattern, start, target_opened_at, time_answer,
+                 traced)
 
 
 def log_under_size_limit(case, scratch, row):
@@ -33,20 +28,21 @@ class Streams(Table):
     limit: the program is not killed, and the target file gets the block and
     nothing else, or, where the limit would cut the block, nothing at all."""
     ROWS = [
-        Piped("closed output", FRAME_ONE_TO_TWO, written=block(30, 3600, 7200),
+        Piped("closed output", FRAME_ONE_TO_TWO, written=ONE_TO_TWO.block(),
               fixture=pattern(512), wrapper=closing([1]), on=NATIVE),
-        Piped("closed unbuffered output", FRAME_ONE_TO_TWO, written=block(30, 3600, 7200),
+        Piped("closed unbuffered output", FRAME_ONE_TO_TWO, written=ONE_TO_TWO.block(),
               fixture=pattern(512), wrapper=closing([1]) + ["stdbuf", "-o0"], needs=("stdbuf",),
               on=NATIVE),
-        Piped("vanished reader of the output", FRAME_ONE_TO_TWO, written=block(30, 3600, 7200),
+        Piped("vanished reader of the output", FRAME_ONE_TO_TWO, written=ONE_TO_TWO.block(),
               reader_gone=True, on=NATIVE),
         Piped("file-size limit is a failed write", FRAME_OFF_FIVE,
-              (frame_off(5, then=""), WRITE_FAILED, ErrorLine(errno.EFBIG, None), CLOSING),
+              (OFF_FIVE.text(then=""), WRITE_FAILED, ErrorLine(errno.EFBIG, None), CLOSING),
               fixture=pattern(100), wrapper=["prlimit", "--fsize=500"], needs=("prlimit",),
               on=NATIVE),
         # Forty refused timeouts make over a kilobyte of text.
         Driven("a log that the file-size limit cuts", b"\n" + b"x\n" * 40 + b"5\n",
-               written=block(5), wrapper=["prlimit", "--fsize=512"], drive=log_under_size_limit,
+               written=OFF_FIVE.block(), wrapper=["prlimit", "--fsize=512"],
+               drive=log_under_size_limit,
                check=lambda case, scratch, result: case.assertEqual(len(result.stdout), 512),
                needs=("prlimit",), on=NATIVE),
     ]
@@ -90,9 +86,9 @@ def without_standard(missing, name, **launch):
     "1" output, "2" error) missing: without input nothing is asked of the
     file; without output no text shows; the file gets the block or nothing."""
     reads, writes = "0" not in missing, "1" not in missing
-    text = {(True, True): frame_on(3600, 7200, 30), (False, True): ASK_FRAME + INPUT_ENDED}
+    text = {(True, True): ONE_TO_TWO.text(), (False, True): ASK_FRAME + INPUT_ENDED}
     return Piped(name, FRAME_ONE_TO_TWO, text.get((reads, writes)),
-                 block(30, 3600, 7200) if reads else KEEP, fixture=pattern(512), **launch)
+                 ONE_TO_TWO.block() if reads else KEEP, fixture=pattern(512), **launch)
 
 
 def closed_standard(fds, with_dev):
@@ -201,12 +197,13 @@ class NonBlockingInput(Table):
     a signal interrupts goes on; a wait that fails ends the input."""
     ROWS = [
         Talk("a pipe that does not block", steps=OFF_STEPS, nonblocking=True,
-             after_banner=frame_off(5),
-             written=block(5), on=ANYWHERE),
+             after_banner=OFF_FIVE.text(),
+             written=OFF_FIVE.block(), on=ANYWHERE),
         Talk("a terminal that does not block", steps=FRAME_STEPS, terminal=True,
-             nonblocking=True, written=block(30, 3600, 7200), on=NATIVE),
-        Talk("an interrupted wait", steps=OFF_STEPS, nonblocking=True, after_banner=frame_off(5),
-             written=block(5), wrapper=injected(WAITS, "error=EINTR", path=None),
+             nonblocking=True, written=ONE_TO_TWO.block(), on=NATIVE),
+        Talk("an interrupted wait", steps=OFF_STEPS, nonblocking=True,
+             after_banner=OFF_FIVE.text(),
+             written=OFF_FIVE.block(), wrapper=injected(WAITS, "error=EINTR", path=None),
              needs=("strace", "input-waits"), on=NATIVE),
         Talk("a wait that fails", steps=[], nonblocking=True, after_banner=ASK_FRAME + INPUT_ENDED,
              wrapper=injected(WAITS, "error=ENOMEM", path=None), needs=("strace",), on=NATIVE),
@@ -218,19 +215,20 @@ class LongInput(Table):
     build allows it, the program may not grow its data past the limit."""
     SIZE = 8 << 20
     DIGITS, BLANKS, JUNK = b"9" * SIZE, b" " * SIZE, b"x" * SIZE
-    ROWS = [Piped(name, stdin, text, written, limit_data=True) for name, stdin, text, written in [
-        ("junk answer to the frame", b"y" + JUNK + b"\n" + b"1\n2\n3\n",
-         frame_on(3600, 7200, 3), block(3, 3600, 7200)),
-        ("digits as a time", b"y\n" + DIGITS + b"\n1\n2\n3\n",
-         frame_on(3600, 7200, 3, at_start=BAD_TIME), block(3, 3600, 7200)),
-        ("blanks before a time", b"y\n" + BLANKS + b"1\n2\n3\n",
-         frame_on(3600, 7200, 3), block(3, 3600, 7200)),
-        ("junk as the end time", b"y\n1\n" + JUNK + b"\n2\n3\n",
-         frame_on(3600, 7200, 3, at_end=BAD_TIME), block(3, 3600, 7200)),
-        ("digits as the timeout", b"\n" + DIGITS + b"\n3\n",
-         frame_off(3, at_timeout=BAD_TIMEOUT), block(3)),
-        ("blanks before the timeout", b"\n" + BLANKS + b"3\n", frame_off(3), block(3)),
-        ("blanks after the timeout", b"\n3" + BLANKS + b"\n", frame_off(3), block(3)),
-        ("junk as the timeout", b"\n" + JUNK + b"\n3\n",
-         frame_off(3, at_timeout=BAD_TIMEOUT), block(3)),
-    ]]
+    ONE_TO_TWO_THREE, THREE = Stored(3, 3600, 7200), Stored(3)
+    ROWS = [
+        piped("junk answer to the frame", ONE_TO_TWO_THREE, b"y" + JUNK + b"\n1\n2\n3\n",
+              limit_data=True),
+        piped("digits as a time", ONE_TO_TWO_THREE, b"y\n" + DIGITS + b"\n1\n2\n3\n",
+              at_start=BAD_TIME, limit_data=True),
+        piped("blanks before a time", ONE_TO_TWO_THREE, b"y\n" + BLANKS + b"1\n2\n3\n",
+              limit_data=True),
+        piped("junk as the end time", ONE_TO_TWO_THREE, b"y\n1\n" + JUNK + b"\n2\n3\n",
+              at_end=BAD_TIME, limit_data=True),
+        piped("digits as the timeout", THREE, b"\n" + DIGITS + b"\n3\n", at_timeout=BAD_TIMEOUT,
+              limit_data=True),
+        piped("blanks before the timeout", THREE, b"\n" + BLANKS + b"3\n", limit_data=True),
+        piped("blanks after the timeout", THREE, b"\n3" + BLANKS + b"\n", limit_data=True),
+        piped("junk as the timeout", THREE, b"\n" + JUNK + b"\n3\n", at_timeout=BAD_TIMEOUT,
+              limit_data=True),
+    ]

@@ -7,40 +7,34 @@ import signal
 import socket
 import stat
 
-from host import processes_under, stopped_under
-from launch import Result, observe, start, wait_until
-from rows import KEEP, Driven, Piped
-from runner import Table
-from settings import ANYWHERE, NATIVE, WINDOWS
-from target import (FIXTURE, SPARSE_SIZE, block, full_device, make_sparse, patched, pattern,
-                    read_only_fixture)
-from transcript import (CLOSING, FRAME_OFF_FIVE, FRAME_ONE_TO_TWO, OPEN_FAILED, OPENING,
-                        SEEK_FAILED, WRITE_FAILED, WRITING, ErrorLine, frame_off,
-                        frame_on, normalise, system_text)
-from wrappers import failing, in_order, injected, target_opened_at, traced
+from kit import (ANYWHERE, CLOSING, Driven, ErrorLine, FIXTURE, FRAME_OFF_FIVE, FRAME_ONE_TO_TWO,
+                 KEEP, NATIVE, OFF_FIVE, ONE_TO_TWO, OPENING, OPEN_FAILED, Piped, Result,
+                 SEEK_FAILED, SPARSE_SIZE, Stored, Table, WINDOWS, WRITE_FAILED, WRITING, failing,
+                 full_device, in_order, injected, make_sparse, normalise, observe, patched,
+                 pattern, piped, processes_under, read_only_fixture, start, stopped_under,
+                 system_text, target_opened_at, traced, wait_until)
 
 
 def sparse_file_kept(case, scratch, _):
     case.assertEqual(os.path.getsize(scratch.target), SPARSE_SIZE)
     with open(scratch.target, "rb") as f:
-        case.assertEqual(f.read(4096), patched(pattern(4096), block(5)))
+        case.assertEqual(f.read(4096), patched(pattern(4096), OFF_FIVE.block()))
         f.seek(SPARSE_SIZE - 4096)
         case.assertEqual(f.read(), pattern(4096, seed=3))
 
 
 class TargetFile(Table):
-    ROWS = [Piped(f"only the block changes in {size} bytes", FRAME_ONE_TO_TWO,
-                  frame_on(3600, 7200, 30), block(30, 3600, 7200), fixture=pattern(size),
+    ROWS = [piped(f"only the block changes in {size} bytes", ONE_TO_TWO, fixture=pattern(size),
                   check=lambda case, s, _, size=size: case.assertEqual(len(s.read()),
                                                                         max(size, 512)))
             for size in (0, 100, 496, 500, 512, 4096)]
-    ROWS += [Piped("a large sparse file keeps its size", FRAME_OFF_FIVE, frame_off(5),
+    ROWS += [Piped("a large sparse file keeps its size", FRAME_OFF_FIVE, OFF_FIVE.text(),
                    fixture=make_sparse, check=sparse_file_kept)]
 
 
 def fault(name, *update, answers=FRAME_OFF_FIVE, **options):
     """A run of Enter and 5 whose update reports `update`."""
-    return Piped(name, answers, (frame_off(5, then=""), *update), **options)
+    return Piped(name, answers, (OFF_FIVE.text(then=""), *update), **options)
 
 
 def no_file_made(case, scratch, _):
@@ -92,7 +86,7 @@ def locked(name, lock, refused):
     helper = ("hold_open", "vexa.sys", lock)
     if refused:
         return fault(name, WRITE_FAILED, ErrorLine(None, 0x21), CLOSING, helper=helper, on=WINDOWS)
-    return Piped(name, FRAME_OFF_FIVE, frame_off(5), block(5), helper=helper, on=WINDOWS)
+    return piped(name, OFF_FIVE, helper=helper, on=WINDOWS)
 
 
 class Locks(Table):
@@ -100,7 +94,7 @@ class Locks(Table):
     the write and keeps the old block; a lock over other bytes does not.
     Linux's locks are advisory, and not asked."""
     ROWS = [
-        Piped("an advisory lock held by another process", FRAME_OFF_FIVE, frame_off(5), block(5),
+        piped("an advisory lock held by another process", OFF_FIVE,
               wrapper=["flock", "-o", "-x", "vexa.sys"], needs=("flock",), on=NATIVE),
         locked("an exclusive lock over the block", "exclusive:496:16", True),
         locked("a shared lock over the block", "shared:496:16", True),
@@ -121,7 +115,7 @@ def injected_fault(syscall, code, windows_code, update, written):
     closing = () if syscall == "openat" else (CLOSING,)
     return fault(f"{syscall} fails with {errno.errorcode[code]}",
                  update, ErrorLine(code, windows_code), *closing,
-                 wrapper=failing(syscall, code), written=block(5) if written else KEEP,
+                 wrapper=failing(syscall, code), written=OFF_FIVE.block() if written else KEEP,
                  needs=("strace",), on=ANYWHERE if windows_code is not None else NATIVE)
 
 
@@ -139,7 +133,7 @@ class InjectedFaults(Table):
         injected_fault("write", errno.EDQUOT, 0x1f, WRITE_FAILED, False),
         injected_fault("openat", errno.EACCES, None, OPEN_FAILED, False),
         injected_fault("openat", errno.EROFS, None, OPEN_FAILED, False),
-        Piped("the target file is never read", FRAME_OFF_FIVE, frame_off(5), block(5),
+        piped("the target file is never read", OFF_FIVE,
               wrapper=lambda s: traced(s.file("calls"), "vexa.sys",
                                        "read,pread64,readv,preadv,preadv2,mmap"),
               check=nothing_in_log, needs=("strace",), on=NATIVE),
@@ -148,7 +142,7 @@ class InjectedFaults(Table):
 
 # A 512-byte file whose block is a valid one, which a cut write would mix
 # with the new one.
-VALID_OLD_BLOCK = patched(pattern(512), block(7, 100, 200))
+VALID_OLD_BLOCK = patched(pattern(512), Stored(7, 100, 200).block())
 
 
 def under_size_limit(name, fixture, limit):
@@ -156,11 +150,10 @@ def under_size_limit(name, fixture, limit):
     bytes: a limit that would cut the block short refuses the whole."""
     wrapper = ["prlimit", f"--fsize={limit}"]
     if limit >= 512:
-        return Piped(f"{name}, limit {limit}", FRAME_ONE_TO_TWO, frame_on(3600, 7200, 30),
-                     block(30, 3600, 7200), fixture=fixture, wrapper=wrapper, needs=("prlimit",),
-                     on=NATIVE)
+        return piped(f"{name}, limit {limit}", ONE_TO_TWO, fixture=fixture, wrapper=wrapper,
+                     needs=("prlimit",), on=NATIVE)
     return Piped(f"{name}, limit {limit}", FRAME_ONE_TO_TWO,
-                 (frame_on(3600, 7200, 30, then=""), WRITE_FAILED,
+                 (ONE_TO_TWO.text(then=""), WRITE_FAILED,
                   ErrorLine(errno.EFBIG, None), CLOSING),
                  fixture=fixture, wrapper=wrapper, needs=("prlimit",), on=NATIVE)
 
@@ -227,11 +220,11 @@ def continue_stopped(process):
 class Log(Table):
     """A log of a run shows every step before it is taken."""
     ROWS = [
-        Piped("lines before the calls they announce", FRAME_OFF_FIVE, frame_off(5), block(5),
+        piped("lines before the calls they announce", OFF_FIVE,
               wrapper=lambda s: traced(s.file("calls"), None, "openat,write,fsync,close",
                                        "-s", "64"),
               check=lines_before_steps, needs=("strace",), on=NATIVE),
-        Driven("a log while the sync is held", FRAME_OFF_FIVE, frame_off(5), block(5),
+        Driven("a log while the sync is held", FRAME_OFF_FIVE, OFF_FIVE.text(), OFF_FIVE.block(),
                wrapper=injected("fsync", "signal=SIGSTOP"), drive=log_while_sync_held,
                needs=("strace", "process-states")),
     ]
@@ -270,8 +263,7 @@ class Locale(Table):
                      locale(LC_MESSAGES="ru_RU.UTF-8", LC_CTYPE="C"), True),
         locale_fault("C", ENGLISH, False),
         locale_fault("a locale that is not installed", locale(LANG="xx_YY.UTF-8"), False),
-        *[Piped(f"Turkish {answer!r}", answer + b"\n5\n", frame_off(5), block(5), env=TURKISH,
-                on=NATIVE) for answer in (b"i", b"I")],
-        Piped("Turkish y", FRAME_ONE_TO_TWO, frame_on(3600, 7200, 30), block(30, 3600, 7200),
-              env=TURKISH, on=NATIVE),
+        *[piped(f"Turkish {answer!r}", OFF_FIVE, answer + b"\n5\n", env=TURKISH, on=NATIVE)
+          for answer in (b"i", b"I")],
+        piped("Turkish y", ONE_TO_TWO, env=TURKISH, on=NATIVE),
     ]

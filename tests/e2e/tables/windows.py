@@ -4,14 +4,9 @@ import os
 import re
 import subprocess
 
-from conversation import WAITS_FOR_ENTER, Conversation
-from host import program_width, wine_prefix
-from launch import observe, start
-from rows import Driven, Talk, check_outcome
-from runner import Table
-from settings import WIN64, WINDOWS, WOW64
-from target import patched, pattern
-from transcript import ASK_FRAME, ASK_TIMEOUT, FRAME_OFF_FIVE, HOLD, OFF_FIVE, OFF_STEPS, WRITTEN
+from kit import (ASK_FRAME, ASK_TIMEOUT, Conversation, Driven, FRAME_OFF_FIVE, HOLD, OFF_FIVE,
+                 OFF_STEPS, Table, Talk, WAITS_FOR_ENTER, WIN64, WINDOWS, WOW64, WRITTEN,
+                 check_outcome, observe, patched, pattern, program_width, start, wine_prefix)
 
 RUSSIAN = {"LANG": "ru_RU.UTF-8", "LC_ALL": "ru_RU.UTF-8"}
 
