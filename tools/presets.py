@@ -25,6 +25,8 @@ def main(kind):
                   if p.get("vendor", {}).get(VENDOR, {}).get("release")]
     else:
         sys.exit(__doc__)
+    if not chosen:
+        sys.exit(f"{path}: no {kind} presets")
     for preset in chosen:
         print(preset["name"])
 

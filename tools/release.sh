@@ -24,7 +24,8 @@ unpacked=${tarball%.tar.gz}
 (
     cd "$unpacked"
     # The package presets that CMakePresets.json marks for the release.
-    for preset in $(python3 tools/presets.py release); do
+    presets=$(python3 tools/presets.py release)
+    for preset in $presets; do
         echo "== $preset"
         cmake --preset "$preset" -DBUILD_TESTING=OFF >/dev/null
         cmake --build --preset "$preset" -j "$(nproc)" >/dev/null

@@ -8,7 +8,8 @@ bash tools/install-deps.sh
 # Every test preset of CMakePresets.json, each with the configure and build
 # presets of its name. fuzz runs the fuzzer for a bounded time from the
 # committed seeds.
-for preset in $(python3 tools/presets.py test); do
+presets=$(python3 tools/presets.py test)
+for preset in $presets; do
     echo "== $preset"
     cmake --preset "$preset"
     cmake --build --preset "$preset" -j "$(nproc)"

@@ -34,4 +34,5 @@ void print_foreign(const listed_file&, const unsigned char (&bytes)[SETTINGS_SIZ
 
 } // namespace
 
-const form_printers ANSWERS_FORM{nullptr, nullptr, print_block, print_foreign, nullptr, nullptr};
+const form_printers ANSWERS_FORM{
+    "--answers", true, nullptr, nullptr, print_block, print_foreign, nullptr, nullptr};

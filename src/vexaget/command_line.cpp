@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include "forms.h"
 #include "settings_block.h"
 #include "version.h"
 
@@ -17,14 +18,18 @@ bool is_help(const char* argument)
     return is(argument, "-?") || is(argument, "/?") || is(argument, "--help");
 }
 
-bool is_form(const char* argument)
+// The form that `argument` asks for; nullptr when it asks for none.
+const form_printers* form_asked_by(const char* argument)
 {
-    return is(argument, "--answers") || is(argument, "--json");
+    for (const form_printers* form : all_forms())
+        if (form->option != nullptr && is(argument, form->option))
+            return form;
+    return nullptr;
 }
 
 bool is_known(const char* argument)
 {
-    return is_help(argument) || is_form(argument) || is(argument, "--version");
+    return is_help(argument) || form_asked_by(argument) != nullptr || is(argument, "--version");
 }
 
 // Before "--": what is neither a file nor the end of the options.
@@ -45,13 +50,34 @@ int end_of_options(int argc, const char* const argv[])
 command usage_error(std::FILE* errors)
 {
     print_usage(errors);
-    return {request::usage_error, output_form::words, 0, 0};
+    return {request::usage_error, nullptr, 0, 0};
 }
 
-command usage_error(std::FILE* errors, const char* line)
+// Whether an option before "--" asks for `form`.
+bool asked_for(const command& parsed, const char* const argv[], const form_printers& form)
 {
-    std::fputs(line, errors);
-    return usage_error(errors);
+    for (int i = 1; i < parsed.options_end; ++i)
+        if (!is_file_argument(parsed, argv, i) && form_asked_by(argv[i]) == &form)
+            return true;
+    return false;
+}
+
+// The form the options ask for, the default where they ask for none; a
+// usage error where they ask for two, named in the forms' order.
+command with_form(command parsed, const char* const argv[], std::FILE* errors)
+{
+    parsed.form = all_forms().front();
+    const form_printers* asked = nullptr;
+    for (const form_printers* form : all_forms()) {
+        if (!asked_for(parsed, argv, *form))
+            continue;
+        if (asked != nullptr) {
+            std::fprintf(errors, "%s and %s do not go together.\n", asked->option, form->option);
+            return usage_error(errors);
+        }
+        asked = parsed.form = form;
+    }
+    return parsed;
 }
 
 } // namespace
@@ -63,35 +89,28 @@ bool is_file_argument(const command& parsed, const char* const argv[], int i)
 
 command parse_command_line(int argc, const char* const argv[], std::FILE* errors)
 {
-    command parsed{request::show, output_form::words, end_of_options(argc, argv), 0};
+    command parsed{request::show, nullptr, end_of_options(argc, argv), 0};
     for (int i = 1; i < parsed.options_end; ++i) {
         if (is_option(argv[i]) && !is_known(argv[i])) {
             std::fprintf(errors, "Unknown option \"%s\".\n", argv[i]);
             return usage_error(errors);
         }
     }
-    bool form_given = false;
-    bool forms_differ = false;
     for (int i = 1; i < argc; ++i) {
-        if (is_file_argument(parsed, argv, i)) {
+        if (is_file_argument(parsed, argv, i))
             ++parsed.file_count;
-        } else if (parsed.what == request::show && is_help(argv[i])) {
+        else if (parsed.what == request::show && is_help(argv[i]))
             parsed.what = request::help;
-        } else if (parsed.what == request::show && is(argv[i], "--version")) {
+        else if (parsed.what == request::show && is(argv[i], "--version"))
             parsed.what = request::version;
-        } else if (is_form(argv[i])) {
-            const output_form form = is(argv[i], "--json") ? output_form::json : output_form::answers;
-            forms_differ = forms_differ || (form_given && form != parsed.form);
-            parsed.form = form;
-            form_given = true;
-        }
     }
     if (parsed.what != request::show)
         return parsed;
-    if (forms_differ)
-        return usage_error(errors, "--answers and --json do not go together.\n");
-    if (parsed.form == output_form::answers && parsed.file_count > 1)
-        return usage_error(errors, "--answers reads one file only.\n");
+    parsed = with_form(parsed, argv, errors);
+    if (parsed.what == request::show && parsed.form->one_file_only && parsed.file_count > 1) {
+        std::fprintf(errors, "%s reads one file only.\n", parsed.form->option);
+        return usage_error(errors);
+    }
     return parsed;
 }
 

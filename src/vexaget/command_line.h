@@ -4,17 +4,13 @@
 
 #include <cstdio>
 
-enum class output_form {
-    words,    // a line for the time frame and one for the timeout
-    answers,  // the answers that make vexaset write the same block
-    json,     // one array of an object per file
-};
+struct form_printers;
 
 enum class request { show, help, version, usage_error };
 
 struct command {
     request what;
-    output_form form;
+    const form_printers* form;  // for show: the one its option asks for, or the default
     int options_end;  // the index of "--" in argv; argc when there is none
     int file_count;   // how many FILEs were given
 };
@@ -23,8 +19,9 @@ struct command {
 // with '-' and is more than "-" is an option, and so is "/?"; every other
 // argument, and each one after "--", is a file. An unknown option is a
 // usage error wherever it stands, whatever else is given; otherwise the
-// first of --help (-?, /?) and --version is the request; otherwise the
-// forms must agree and --answers must have one file at most. A usage error
+// first of --help (-?, /?) and --version is the request; otherwise one
+// form's option at most may be given, repeated or not, and a form of one
+// file must have one file at most. A usage error
 // has been reported on `errors` when it is returned.
 command parse_command_line(int argc, const char* const argv[], std::FILE* errors = stderr);
 

@@ -1,11 +1,7 @@
 #include "forms.h"
 
-const form_printers& printers_of(output_form form)
+std::span<const form_printers* const> all_forms()
 {
-    switch (form) {
-    case output_form::words: return WORDS_FORM;
-    case output_form::answers: return ANSWERS_FORM;
-    case output_form::json: return JSON_FORM;
-    }
-    return WORDS_FORM;
+    static const form_printers* const forms[] = {&WORDS_FORM, &ANSWERS_FORM, &JSON_FORM};
+    return forms;
 }

@@ -1,15 +1,15 @@
 // The forms in which vexaget shows what files hold. Each form is one set of
-// printers, chosen once from the command line; the listing calls them in
-// file order and prints the error lines itself. A printer may be nullptr:
-// the form prints nothing there.
+// printers in a file of its own, chosen once from the command line by its
+// option; the listing calls them in file order and prints the error lines
+// itself. A printer may be nullptr: the form prints nothing there.
 #pragma once
 
-#include "command_line.h"
 #include "file_access.h"
 #include "settings_block.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
 
 // A file as the listing hands it to a form's printers.
 struct listed_file {
@@ -18,6 +18,8 @@ struct listed_file {
 };
 
 struct form_printers {
+    const char* option;                   // what asks for it; nullptr: the default
+    bool one_file_only;                   // of several files it would make no sense
     void (*begin)();                      // before the first file
     void (*between)();                    // between two files' output
     void (*block)(const listed_file& file, const settings_block& block);
@@ -28,13 +30,13 @@ struct form_printers {
     void (*end)();                        // after the last file
 };
 
-// One entry per form, each in a file of its own.
 extern const form_printers WORDS_FORM;
 extern const form_printers ANSWERS_FORM;
 extern const form_printers JSON_FORM;
 
-// The printers of `form`.
-const form_printers& printers_of(output_form form);
+// Every form: the default first, then in the order that messages name
+// their options.
+std::span<const form_printers* const> all_forms();
 
 // The pieces of the forms; each prints to `out` and adds no line break of
 // its own but where it says so.

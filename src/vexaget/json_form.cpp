@@ -155,5 +155,5 @@ void print_end()
 
 } // namespace
 
-const form_printers JSON_FORM{print_begin, print_comma, print_block, print_foreign, print_failure,
-                              print_end};
+const form_printers JSON_FORM{
+    "--json", false, print_begin, print_comma, print_block, print_foreign, print_failure, print_end};

@@ -107,7 +107,7 @@ exit_status show_next(listing& list, const char* name, exit_status worst)
 // alone.
 exit_status show_files(const command& parsed, int argc, const char* const argv[])
 {
-    listing list{printers_of(parsed.form), parsed.file_count > 1, true, {false, 0}};
+    listing list{*parsed.form, parsed.file_count > 1, true, {false, 0}};
     if (list.form.begin != nullptr)
         list.form.begin();
     exit_status worst = EXIT_DONE;

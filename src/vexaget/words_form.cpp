@@ -54,5 +54,5 @@ void print_foreign(const listed_file& file, const unsigned char (&bytes)[SETTING
 
 } // namespace
 
-const form_printers WORDS_FORM{nullptr, print_blank_line, print_block, print_foreign, nullptr,
-                               nullptr};
+const form_printers WORDS_FORM{
+    nullptr, false, nullptr, print_blank_line, print_block, print_foreign, nullptr, nullptr};

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds every preset's programs and packages twice and requires the same
+# Builds every release preset's programs and packages twice (the package
+# presets that CMakePresets.json marks for the release) and requires the same
 # bytes of each: once from a git checkout of the sources, once from their
 # source release unpacked elsewhere, on a clock days apart in another time
 # zone. The sources are the commit checked out with the changes to its
@@ -9,7 +10,8 @@ set -euo pipefail
 source=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-presets=(native win32 win64 linux-x86_64 linux-i686 linux-arm64)
+release_presets=$(python3 "$source/tools/presets.py" release)
+mapfile -t presets <<< "$release_presets"
 
 commit=$(git -C "$source" stash create)
 commit=${commit:-$(git -C "$source" rev-parse HEAD)}

@@ -128,7 +128,7 @@ TEST(VexagetForms, NamesAsJsonStringsInAsciiAlone)
 
 struct parsed_line {
     request what;
-    output_form form;
+    const form_printers* form;
     std::string files;  // the files found, each followed by a blank
     std::string error;
 };
@@ -157,7 +157,9 @@ parsed_line parse(std::vector<const char*> arguments)
 TEST(VexagetCommandLine, OptionsAnywhereBeforeTheEndOfOptions)
 {
     using enum request;
-    using enum output_form;
+    const form_printers* const words = &WORDS_FORM;
+    const form_printers* const answers = &ANSWERS_FORM;
+    const form_printers* const json = &JSON_FORM;
     const std::string usage =
         "Usage: vexaget [--answers | --json] [FILE...]  (FILE: \"vexa.sys\" by default)\n";
     const std::string unknown = "Unknown option \"--bogus\".\n" + usage;
@@ -166,7 +168,7 @@ TEST(VexagetCommandLine, OptionsAnywhereBeforeTheEndOfOptions)
     struct row {
         std::vector<const char*> arguments;
         request what;
-        output_form form;
+        const form_printers* form;
         const char* files;
         std::string error;
     };
