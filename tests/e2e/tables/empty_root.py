@@ -5,8 +5,8 @@ locale asks."""
 
 import errno
 
-from kit import (ErrorLine, FRAME_OFF_FILE, NATIVE, OFF_FIVE, ONE_TO_TWO, OPEN_FAILED, Piped,
-                 ReadRow, Table, UNREAD, open_failed, piped)
+from kit import (ErrorLine, FRAME_OFF_FILE, FRAME_OFF_FIVE, NATIVE, OFF_FIVE, ONE_TO_TWO,
+                 OPEN_FAILED, Piped, ReadRow, Table, UNREAD, open_failed, piped)
 
 GERMAN = {"LANG": "de_DE.UTF-8", "LC_ALL": "de_DE.UTF-8"}
 ENGLISH = {"LANG": "C", "LC_ALL": "C"}
@@ -15,7 +15,7 @@ ENGLISH = {"LANG": "C", "LC_ALL": "C"}
 class EmptyRoot(Table):
     ROWS = [
         piped("the frame from one to two", ONE_TO_TWO, empty_root=True, on=NATIVE),
-        Piped("no file, German asked: English text", b"\n5\n",
+        Piped("no file, German asked: English text", FRAME_OFF_FIVE,
               (OFF_FIVE.text(then=""), OPEN_FAILED, ErrorLine(errno.ENOENT, None, ENGLISH)),
               fixture=None, env=GERMAN, empty_root=True, on=NATIVE),
         ReadRow(name="read back in words", text=OFF_FIVE.words(),

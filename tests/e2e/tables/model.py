@@ -7,8 +7,8 @@ import os
 import subprocess
 import tempfile
 
-from kit import (Launch, NATIVE, SampledRow, Table, WINDOWS, normalise, observe, on_windows,
-                 predict, start)
+from kit import (Launch, NATIVE, SampledRow, Stored, Table, WINDOWS, normalise, observe,
+                 on_windows, predict, start)
 
 # Pieces an answer stream is made of: what the questions take, what they
 # refuse, and what stands between.
@@ -53,9 +53,8 @@ def answer_stream(rng):
         # A well-formed tail, which answers whichever questions are left.
         start = rng.randrange(86399)
         end = rng.randrange(start + 1, 86400)
-        stream += b"%02d:%02d:%02d\n%02d:%02d:%02d\n%d\n" % (
-            start // 3600, start // 60 % 60, start % 60, end // 3600, end // 60 % 60, end % 60,
-            rng.randrange(65536))
+        tail = Stored(rng.randrange(65536), start, end)
+        stream += tail.typed().split(b"\n", 1)[1]  # its times and timeout
     if rng.random() < 0.2:
         stream = stream[:rng.randrange(len(stream) + 1)]
     return stream
