@@ -30,17 +30,17 @@ void note_failed_output(output_failure& failure)
 // buffers a redirected standard error, as msvcrt does, so that both streams
 // sent to one file keep their order. A failure of what standard output
 // held is noted at that flush, while its code is the system's last.
-void report_failure(output_failure& output, const char* name, const block_read& failure)
+void report_failure(output_failure& output, const char* name, const failure_text& text,
+                    system_error_code code)
 {
     std::fflush(stdout);
     note_failed_output(output);
-    const failure_text& text = *failure_text_of(failure.outcome);
     std::fprintf(stderr, "Error %s \"", text.action);
     print_file_name(stderr, name);
     print_around_block_end(stderr, text.reason);
     std::fputs("\n", stderr);
     if (text.has_code)
-        report_last_error(failure.code, stderr);
+        report_last_error(code, stderr);
     std::fflush(stderr);
 }
 
@@ -77,8 +77,8 @@ exit_status show_file(listing& list, const char* name)
     const listed_file file{name, list.several};
     unsigned char bytes[SETTINGS_SIZE];
     const block_read read = read_settings_block(name, bytes);
-    if (failure_text_of(read.outcome) != nullptr) {
-        report_failure(list.output, name, read);
+    if (const failure_text* text = failure_text_of(read.outcome)) {
+        report_failure(list.output, name, *text, read.code);
         if (list.form.failure != nullptr) {
             begin_output(list);
             list.form.failure(file, read);
