@@ -13,6 +13,7 @@ import shutil
 import stat
 import subprocess
 import tempfile
+import time
 
 from settings import SETTINGS, on_windows
 
@@ -121,18 +122,29 @@ def _process_states():
         return False
 
 
-def _input_waits():
-    """What a process of the program is blocked in can be read: /proc shows
-    its system call, and the numbers of the program's architecture are
-    known. An emulated program is a process of the emulator."""
-    if SETTINGS.emulator or program_elf() is None or not has("process-states"):
+@_in_scratch
+def _input_waits(folder):
+    """What a process of the program is blocked in can be read: started
+    with nothing to read yet, vexaset is seen in /proc waiting for its
+    input, in a call its architecture's numbers name. An emulated program
+    is a process of the emulator."""
+    if (SETTINGS.emulator or program_elf() is None or program_machine() not in INPUT_WAITS
+            or not has("process-states")):
         return False
+    program = subprocess.Popen([SETTINGS.program], cwd=folder, stdin=subprocess.PIPE,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                               start_new_session=True)
     try:
-        with open(f"/proc/{os.getpid()}/syscall") as f:
-            f.read()
-    except OSError:
+        deadline = time.monotonic() + SETTINGS.timeout
+        while program.poll() is None and time.monotonic() < deadline:
+            if program_waits_under(program.pid):
+                return True
+            time.sleep(0.01)
         return False
-    return program_machine() in INPUT_WAITS
+    finally:
+        program.kill()
+        program.wait()
+        program.stdin.close()
 
 
 @_in_scratch
