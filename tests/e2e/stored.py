@@ -8,7 +8,8 @@ import json
 from typing import Optional
 
 from target import block, patched, pattern
-from transcript import (ASK_END, ASK_FRAME, ASK_START, ASK_TIMEOUT, WRITTEN, hhmmss)
+from transcript import (ASK_END, ASK_FRAME, ASK_START, ASK_TIMEOUT, WRITTEN, frame_echo, hhmmss,
+                        time_echo, timeout_echo)
 
 
 @dataclasses.dataclass(frozen=True)
@@ -29,12 +30,12 @@ class Stored:
         """(prompt, line typed, retry messages, echo line) of each question,
         in order; at_* are the retry messages printed after that question's
         prompt, before its answer was accepted."""
-        timeout = (ASK_TIMEOUT, str(self.timeout), at_timeout, f"; Timer={self.timeout}\n")
+        frame = (ASK_FRAME, "y" if self.frame_on else "", "", frame_echo(self.frame_on))
+        timeout = (ASK_TIMEOUT, str(self.timeout), at_timeout, timeout_echo(self.timeout))
         if not self.frame_on:
-            return [(ASK_FRAME, "", "", "; Timeframe=0\n"), timeout]
-        return [(ASK_FRAME, "y", "", "; Timeframe=1\n"),
-                (ASK_START, hhmmss(self.start), at_start, f"; Time={self.start:X}\n"),
-                (ASK_END, hhmmss(self.end), at_end, f"; Time={self.end:X}\n"), timeout]
+            return [frame, timeout]
+        return [frame, (ASK_START, hhmmss(self.start), at_start, time_echo(self.start)),
+                (ASK_END, hhmmss(self.end), at_end, time_echo(self.end)), timeout]
 
     def typed(self):
         """The answers, one a line, as piped in or typed: Enter alone for

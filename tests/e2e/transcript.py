@@ -27,16 +27,29 @@ HELP = "\nSet's some values in \"vexa.sys\".\n\n"
 HOLD = "\nPress Enter to close this window."
 BOM = b"\xef\xbb\xbf"
 
+# The echo line of each accepted answer.
+def frame_echo(on):
+    return f"; Timeframe={1 if on else 0}\n"
+
+
+def time_echo(seconds):
+    return f"; Time={seconds:X}\n"
+
+
+def timeout_echo(timeout):
+    return f"; Timer={timeout}\n"
+
+
 def frame_answer(on):
-    return ASK_FRAME + f"; Timeframe={1 if on else 0}\n"
+    return ASK_FRAME + frame_echo(on)
 
 
 def time_answer(prompt, seconds, retries=""):
-    return prompt + retries + f"; Time={seconds:X}\n"
+    return prompt + retries + time_echo(seconds)
 
 
 def timeout_answer(timeout, retries=""):
-    return ASK_TIMEOUT + retries + f"; Timer={timeout}\n"
+    return ASK_TIMEOUT + retries + timeout_echo(timeout)
 
 
 def refused_pair(start, end):
