@@ -54,16 +54,13 @@ def _strace(folder):
     streams as its own, one for one, and its waits as ppoll.)"""
     with open(os.path.join(folder, "probe"), "w") as f:
         f.write("probe\n")
-    try:
-        traced = subprocess.run(["strace", "-f", "-qq", "-o", "log", "-P", "probe",
-                                 "-e", "trace=openat", "-e", "inject=openat:error=EACCES:when=1",
-                                 "cat", "probe"], cwd=folder, stdin=subprocess.DEVNULL,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                timeout=SETTINGS.timeout)
-        with open(os.path.join(folder, "log")) as log:
-            return traced.returncode != 0 and "(INJECTED)" in log.read()
-    except (OSError, subprocess.SubprocessError):
+    refused = not _tried(["strace", "-f", "-qq", "-o", "log", "-P", "probe", "-e", "trace=openat",
+                          "-e", "inject=openat:error=EACCES:when=1", "cat", "probe"], folder)
+    log = os.path.join(folder, "log")
+    if not refused or not os.path.isfile(log):
         return False
+    with open(log) as f:
+        return "(INJECTED)" in f.read()
 
 
 @_in_scratch
@@ -185,23 +182,26 @@ def _chroot(folder):
     return os.geteuid() == 0 and _tried(["chroot", "/", "true"], folder)
 
 
+def in_root(folder, commands):
+    """Each of `commands`, a program, copied into `folder`, as the path
+    it has there once `folder` is the root."""
+    inside = []
+    for command_path in commands:
+        name = os.path.basename(command_path)
+        shutil.copy2(shutil.which(command_path) or command_path, os.path.join(folder, name))
+        inside.append("/" + name)
+    return inside
+
+
 def _runs_alone(path, args, expected):
     """Whether the program at `path` runs in a root folder that holds only
-    it (and the emulator that runs it here): it needs nothing of the
-    machine's, no C library either."""
+    it (and the emulator that runs it here), as a row in an empty root runs
+    it: it needs nothing of the machine's, no C library either."""
     if not has("chroot"):
         return False
     with tempfile.TemporaryDirectory(prefix="vexaset-probe-") as root:
-        inside = []
-        for command_path in [*SETTINGS.emulator, path]:
-            name = os.path.basename(command_path)
-            try:
-                shutil.copy2(shutil.which(command_path) or command_path,
-                             os.path.join(root, name))
-            except OSError:
-                return False
-            inside.append("/" + name)
         try:
+            inside = in_root(root, [*SETTINGS.emulator, path])
             done = subprocess.run(["chroot", root, *inside, *args], stdin=subprocess.DEVNULL,
                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                   timeout=SETTINGS.timeout)

@@ -60,7 +60,7 @@ def command(folder, launch):
     if launch.via_cmd or launch.helper:
         shutil.copy2(path, os.path.join(folder, exe))
     if launch.empty_root:
-        program = ["chroot", folder, *in_root(folder, [*SETTINGS.emulator, path]), *launch.args]
+        program = ["chroot", folder, *host.in_root(folder, [*SETTINGS.emulator, path]), *launch.args]
     if launch.via_cmd:
         program = ["cmd", "/c", " ".join([exe, *launch.args])]
     elif launch.helper:
@@ -77,17 +77,6 @@ def command(folder, launch):
         # the same way, since the server is what opens files there.
         started = [SETTINGS.unprivileged] + started
     return started
-
-
-def in_root(folder, commands):
-    """Each of `commands`, a program, copied into `folder`, as the path
-    it has there once `folder` is the root."""
-    inside = []
-    for command_path in commands:
-        name = os.path.basename(command_path)
-        shutil.copy2(shutil.which(command_path) or command_path, os.path.join(folder, name))
-        inside.append("/" + name)
-    return inside
 
 
 def environment(launch):
