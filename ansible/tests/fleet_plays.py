@@ -28,6 +28,20 @@ SKIPPED = int(os.environ.get("VEXASET_SKIP_STATUS", "1"))
 WANTED = {"timeframe": True, "start": "01:00:00", "end": "02:00:00", "timeout": 30}
 ANSWERS = b"y\n01:00:00\n02:00:00\n30\n"
 PROGRAMS = {}
+# Hosts that Ansible treats as Windows, each by another of its marks, and
+# the mark the refusal must name; a port on loopback where nothing listens,
+# should anything try to connect.
+WINDOWS_HOSTS = {
+    "w-local-cmd": ("ansible_connection=local ansible_shell_type=cmd", "shell type is cmd"),
+    "w-local-powershell": ("ansible_connection=local ansible_shell_type=powershell",
+                           "shell type is powershell"),
+    "w-ssh-cmd": ("ansible_connection=ssh ansible_host=127.0.0.1 ansible_port=9 "
+                  "ansible_shell_type=cmd", "shell type is cmd"),
+    "w-winrm": ("ansible_connection=winrm ansible_host=127.0.0.1 ansible_port=9",
+                "shell type is powershell"),
+    "w-psrp": ("ansible_connection=psrp ansible_host=127.0.0.1 ansible_port=9",
+               "shell type is powershell"),
+}
 
 
 def vexaset_block(answers):
@@ -61,7 +75,6 @@ class Fleet:
                 f.write(rng.randbytes(rng.randrange(512, 800)))
             if chroot:
                 self.make_root(host)
-        self.extra = {}
 
     def make_root(self, host):
         top = os.path.join(self.root, host)
@@ -89,10 +102,14 @@ class Fleet:
                 found[host] = None
         return found
 
-    def inventory(self, programs):
+    def inventory(self, programs, others=None):
+        """The fleet's hosts, and `others`: more hosts, each with the
+        inventory's words for it."""
         path = os.path.join(self.root, "inventory.ini")
         with open(path, "w") as f:
             f.write("[fleet]\n")
+            for host, words in (others or {}).items():
+                f.write("%s %s\n" % (host, words))
             for host in self.hosts:
                 if self.chroot:
                     f.write("%s ansible_connection=community.general.chroot ansible_host=%s "
@@ -129,6 +146,20 @@ def settings_task(**changes):
                 vexaget="{{ vexaget_program }}")
     args.update(changes)
     return {"vexaset.fleet.settings": {k: v for k, v in args.items() if v is not None}}
+
+
+def info_task():
+    return {"vexaset.fleet.settings_info": {"path": "{{ vexa_path }}",
+                                            "vexaget": "{{ vexaget_program }}"}}
+
+
+def spy_program(folder):
+    """A program that logs that it ran, and the log it writes."""
+    log, spy = os.path.join(folder, "calls.log"), os.path.join(folder, "spy")
+    with open(spy, "w") as f:
+        f.write("#!/bin/sh\necho \"$0 $*\" >> %s\nexit 2\n" % log)
+    os.chmod(spy, 0o755)
+    return spy, log
 
 
 def changed_hosts(results):
@@ -209,11 +240,7 @@ class LocalFleet(unittest.TestCase):
         self.assertEqual(self.fleet.contents(), after)
 
     def test_bad_parameters_touch_no_host(self):
-        log = os.path.join(self.fleet.root, "calls.log")
-        spy = os.path.join(self.fleet.root, "spy")
-        with open(spy, "w") as f:
-            f.write("#!/bin/sh\necho \"$0 $*\" >> %s\nexit 2\n" % log)
-        os.chmod(spy, 0o755)
+        spy, log = spy_program(self.fleet.root)
         before = self.fleet.contents()
         cases = [
             ({"start": "1:00:00"}, "start"), ({"end": "24:00:00"}, "end"),
@@ -250,10 +277,30 @@ class LocalFleet(unittest.TestCase):
             self.assertIn(after[host], (before[host], new[host]), host)
         self.assertLess(sum(after[h] == new[h] for h in self.fleet.hosts), len(self.fleet.hosts))
 
+    def test_windows_hosts_are_refused_beside_converging_ones(self):
+        spy, log = spy_program(self.fleet.root)
+        windows = {host: "%s vexa_path=%s vexaset_program=%s vexaget_program=%s"
+                   % (marks, self.fleet.root, spy, spy)
+                   for host, (marks, dummy) in WINDOWS_HOSTS.items()}
+        inventory = self.fleet.inventory((PROGRAMS["vexaset"], PROGRAMS["vexaget"]), windows)
+        before = self.fleet.contents()
+        for task in (settings_task(), info_task()):
+            with self.subTest(task=list(task)[0]):
+                status, results = play(self.fleet.root, inventory, task)
+                self.assertNotEqual(status, 0)
+                for host, (dummy, kind) in WINDOWS_HOSTS.items():
+                    self.assertTrue(results[host].get("failed"), results[host])
+                    self.assertFalse(results[host].get("unreachable"), results[host])
+                    self.assertIn("does not serve Windows hosts (its %s)" % kind,
+                                  results[host]["msg"])
+                for host in self.fleet.hosts:
+                    self.assertFalse(results[host].get("failed"), results[host])
+        self.assertEqual(self.fleet.contents(),
+                         {h: patched(c, self.block) for h, c in before.items()})
+        self.assertFalse(os.path.exists(log), "a program ran on a Windows host")
+
     def test_settings_info(self):
-        status, results = play(self.fleet.root, self.inventory, {
-            "vexaset.fleet.settings_info": {"path": "{{ vexa_path }}",
-                                            "vexaget": "{{ vexaget_program }}"}}, check=True)
+        status, results = play(self.fleet.root, self.inventory, info_task(), check=True)
         self.assertEqual(status, 0)
         for host in self.fleet.hosts:
             settings = results[host]["settings"]

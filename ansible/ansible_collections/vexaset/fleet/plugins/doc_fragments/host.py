@@ -22,5 +22,5 @@ options:
 attributes:
   platform:
     platforms: posix
-    description: Any host with a POSIX shell; Windows hosts are refused.
+    description: Any host with a POSIX shell; a host that Ansible treats as Windows is refused.
 """

@@ -25,7 +25,13 @@ description:
     as M(ansible.builtin.raw) does; the host needs a POSIX shell and the two
     programs, not Python, so a rescue system with the static programs is
     served as well.
-  - Windows hosts are refused at once, until they can be tested.
+  - A host that Ansible treats as Windows (shell type C(cmd) or
+    C(powershell), a C(winrm) or C(psrp) connection) is refused before any
+    command reaches it; Ansible runs every command there through
+    PowerShell, which the collection cannot be tested against yet. Deploy
+    the MSI (C(msiexec /i vexaset-<version>-x64.msi /qn)) and run
+    C(vexaset.exe < answers.txt) from the deployment's own script instead;
+    see the collection's README.
 version_added: 1.0.0
 author: the vexaset developers
 extends_documentation_fragment:

@@ -14,7 +14,9 @@ description:
     C(vexaget --json) and returns it as that JSON gives it. Changes
     nothing, and runs in check mode as well.
   - Runs as an action plugin in the host's shell; the host needs no Python.
-    Windows hosts are refused at once.
+  - A host that Ansible treats as Windows is refused before any command
+    reaches it, as M(vexaset.fleet.settings) says; audit a Windows fleet
+    with C(vexaget.exe --json) from the deployment's own script.
 version_added: 1.0.0
 author: the vexaset developers
 extends_documentation_fragment:

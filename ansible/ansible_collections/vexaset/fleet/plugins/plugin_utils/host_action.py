@@ -2,7 +2,8 @@
 # Copyright (c) the vexaset developers; MIT license (see LICENSE)
 """What both actions are: they run on the controller and send each host
 one shell command at a time through the connection, as raw does, after
-their parameters have been checked; Windows hosts are refused."""
+their parameters have been checked; a host that Ansible treats as
+Windows is refused before anything reaches it."""
 
 from __future__ import absolute_import, division, print_function
 
@@ -30,7 +31,33 @@ class HostAction(ActionBase):
         return parse(done.get("stdout", ""), done.get("stderr", ""))
 
 
+# What Ansible uses only to reach Windows hosts.
+WINDOWS_SHELLS = ("cmd", "powershell")
+WINDOWS_CONNECTIONS = ("winrm", "psrp")
+
+
+def windows_kind(connection):
+    """What makes Ansible treat the host as Windows, in words; None for a
+    host it does not."""
+    shell = connection._shell
+    family = getattr(shell, "SHELL_FAMILY", "")
+    if family in WINDOWS_SHELLS or getattr(shell, "_IS_WINDOWS", False):
+        return "its shell type is %s" % (family or "a Windows one")
+    transport = getattr(connection, "transport", "")
+    if transport in WINDOWS_CONNECTIONS or ".ps1" in getattr(
+            connection, "module_implementation_preferences", ()):
+        return "its connection is %s" % (transport or "a Windows one")
+    return None
+
+
 def refuse_windows(connection):
-    if getattr(connection._shell, "SHELL_FAMILY", "") == "powershell":
-        raise AnsibleActionFail("vexaset.fleet does not serve Windows hosts yet:"
-                                " they cannot be tested here")
+    """A Windows host refused before any command reaches it: Ansible would
+    hand the collection's POSIX shell lines to PowerShell there, which cannot
+    be tested yet."""
+    kind = windows_kind(connection)
+    if kind:
+        raise AnsibleActionFail(
+            "vexaset.fleet does not serve Windows hosts (%s): Ansible runs every command"
+            " there through PowerShell, which the collection cannot be tested against yet;"
+            " deploy the MSI and run vexaset.exe and vexaget.exe from the deployment's"
+            " own script" % kind)

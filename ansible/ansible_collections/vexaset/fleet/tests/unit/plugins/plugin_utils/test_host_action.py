@@ -10,15 +10,52 @@ import types
 import pytest
 
 from ansible.errors import AnsibleActionFail
+from ansible.playbook.play_context import PlayContext
+from ansible.plugins.loader import connection_loader, shell_loader
 from ansible_collections.vexaset.fleet.plugins.plugin_utils.host_action import refuse_windows
 
 
-def connection_of(shell_family):
-    return types.SimpleNamespace(_shell=types.SimpleNamespace(SHELL_FAMILY=shell_family))
+def connection(name, shell=None):
+    """Ansible's own connection plugin `name`, with the shell plugin
+    `shell` where an inventory's ansible_shell_type would give one."""
+    return connection_loader.get(name, PlayContext(), None,
+                                 shell=shell_loader.get(shell) if shell else None)
 
 
-def test_windows_hosts_are_refused_at_once():
+class MarkedShell(object):
+    """A shell plugin of another collection that says only that it is
+    Windows'."""
+    SHELL_FAMILY = "cmd2"
+    _IS_WINDOWS = True
+
+
+class SshToWinrm(object):
+    """A connection that calls itself WinRM's while its shell is sh."""
+    transport = "winrm"
+    _shell = shell_loader.get("sh")
+
+
+@pytest.mark.parametrize("host, named", [
+    (connection("ssh", "cmd"), "its shell type is cmd"),
+    (connection("ssh", "powershell"), "its shell type is powershell"),
+    (connection("local", "cmd"), "its shell type is cmd"),
+    (connection("winrm"), "its shell type is powershell"),
+    (connection("psrp"), "its shell type is powershell"),
+    (connection("ansible.builtin.winrm"), "its shell type is powershell"),
+    (types.SimpleNamespace(_shell=MarkedShell()), "its shell type is cmd2"),
+    (SshToWinrm(), "its connection is winrm"),
+    (types.SimpleNamespace(transport="custom", _shell=shell_loader.get("sh"),
+                           module_implementation_preferences=(".ps1", "")),
+     "its connection is custom"),
+])
+def test_every_windows_kind_is_refused_naming_it(host, named):
     with pytest.raises(AnsibleActionFail) as refused:
-        refuse_windows(connection_of("powershell"))
-    assert "Windows" in str(refused.value)
-    refuse_windows(connection_of("sh"))
+        refuse_windows(host)
+    assert "does not serve Windows hosts (%s)" % named in str(refused.value)
+    assert "PowerShell" in str(refused.value)
+
+
+@pytest.mark.parametrize("host", [connection("ssh"), connection("local"),
+                                  connection("ssh", "bash"), connection("local", "sh")])
+def test_posix_hosts_pass(host):
+    refuse_windows(host)
