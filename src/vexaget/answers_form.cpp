@@ -4,7 +4,7 @@
 
 // A line break on its own after each answer, CR LF where text files have
 // it: the text stream puts it there.
-void print_answers(std::FILE* out, const settings_block& block)
+void print_answers(std::FILE* out, const listed_file&, const settings_block& block)
 {
     if (block.timeframe_on == 0) {
         std::fputs("n\n", out);
@@ -20,14 +20,9 @@ void print_answers(std::FILE* out, const settings_block& block)
 
 namespace {
 
-void print_block(const listed_file&, const settings_block& block)
-{
-    print_answers(stdout, block);
-}
-
 // Never answers that would write something else: the bytes go to standard
-// error, and standard output stays empty.
-void print_foreign(const listed_file&, const unsigned char (&bytes)[SETTINGS_SIZE])
+// error, and the output stays empty.
+void print_foreign(std::FILE*, const listed_file&, const unsigned char (&bytes)[SETTINGS_SIZE])
 {
     print_foreign_block(stderr, bytes);
 }
@@ -35,4 +30,5 @@ void print_foreign(const listed_file&, const unsigned char (&bytes)[SETTINGS_SIZ
 } // namespace
 
 const form_printers ANSWERS_FORM{
-    "--answers", true, nullptr, nullptr, print_block, print_foreign, nullptr, nullptr};
+    "--answers", "the answers that make vexaset write the same block\n(one FILE at most)", true,
+    nullptr,     nullptr, print_answers, print_foreign, nullptr, nullptr};

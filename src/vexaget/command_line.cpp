@@ -18,106 +18,125 @@ bool is_help(const char* argument)
     return is(argument, "-?") || is(argument, "/?") || is(argument, "--help");
 }
 
-// The form that `argument` asks for; nullptr when it asks for none.
-const form_printers* form_asked_by(const char* argument)
-{
-    for (const form_printers* form : all_forms())
-        if (form->option != nullptr && is(argument, form->option))
-            return form;
-    return nullptr;
-}
-
-bool is_known(const char* argument)
-{
-    return is_help(argument) || form_asked_by(argument) != nullptr || is(argument, "--version");
-}
-
 // Before "--": what is neither a file nor the end of the options.
 bool is_option(const char* argument)
 {
     return (argument[0] == '-' && argument[1] != '\0') || is(argument, "/?");
 }
 
-int end_of_options(int argc, const char* const argv[])
+// What the options before "--" ask for, gathered as they come.
+struct options_given {
+    const char* unknown;  // the first that is none of vexaget's
+    request asked;        // the first of help and version; show where neither
+    unsigned forms;       // bit i: all_forms()[i] is asked for
+};
+
+// The bit of the form that `argument` asks for; 0 when it asks for none.
+unsigned form_bit_of(const char* argument)
 {
-    int i = 1;
-    while (i < argc && !is(argv[i], "--"))
-        ++i;
-    return i;
+    unsigned bit = 1;
+    for (const form_printers* form : all_forms()) {
+        if (form->option != nullptr && is(argument, form->option))
+            return bit;
+        bit <<= 1;
+    }
+    return 0;
+}
+
+void note_option(options_given& given, const char* argument)
+{
+    const unsigned form = form_bit_of(argument);
+    given.forms |= form;
+    if (form != 0)
+        return;
+    if (given.asked == request::show && is_help(argument))
+        given.asked = request::help;
+    else if (given.asked == request::show && is(argument, "--version"))
+        given.asked = request::version;
+    else if (given.unknown == nullptr && !is_help(argument) && !is(argument, "--version"))
+        given.unknown = argument;
 }
 
 // What was wrong, already on `errors`, then the usage line.
 command usage_error(std::FILE* errors)
 {
     print_usage(errors);
-    return {request::usage_error, nullptr, 0, 0};
+    return {request::usage_error, nullptr, {}};
 }
 
-// Whether an option before "--" asks for `form`.
-bool asked_for(const command& parsed, const char* const argv[], const form_printers& form)
+// The files shown in the form the options ask for, the default where they
+// ask for none; a usage error where they ask for two, named in the forms'
+// order, or for a form of one file with more.
+command show(unsigned forms, std::span<const char* const> files, std::FILE* errors)
 {
-    for (int i = 1; i < parsed.options_end; ++i)
-        if (!is_file_argument(parsed, argv, i) && form_asked_by(argv[i]) == &form)
-            return true;
-    return false;
-}
-
-// The form the options ask for, the default where they ask for none; a
-// usage error where they ask for two, named in the forms' order.
-command with_form(command parsed, const char* const argv[], std::FILE* errors)
-{
-    parsed.form = all_forms().front();
+    const form_printers* chosen = all_forms().front();
     const form_printers* asked = nullptr;
+    unsigned bit = 1;
     for (const form_printers* form : all_forms()) {
-        if (!asked_for(parsed, argv, *form))
-            continue;
-        if (asked != nullptr) {
+        if ((forms & bit) != 0 && asked != nullptr) {
             std::fprintf(errors, "%s and %s do not go together.\n", asked->option, form->option);
             return usage_error(errors);
         }
-        asked = parsed.form = form;
+        if ((forms & bit) != 0)
+            asked = chosen = form;
+        bit <<= 1;
     }
-    return parsed;
+    if (chosen->one_file_only && files.size() > 1) {
+        std::fprintf(errors, "%s reads one file only.\n", chosen->option);
+        return usage_error(errors);
+    }
+    return {request::show, chosen, files};
+}
+
+// An option and what it does, on lines of their own in --help.
+void print_option(std::FILE* out, const char* option, const char* help)
+{
+    std::fprintf(out, "  %-16s", option);
+    for (const char* line = help; *line != '\0';) {
+        const std::size_t length = std::strcspn(line, "\n");
+        std::fprintf(out, "%.*s\n", static_cast<int>(length), line);
+        line += length;
+        if (*line == '\n' && *++line != '\0')
+            std::fprintf(out, "%18s", "");
+    }
 }
 
 } // namespace
 
-bool is_file_argument(const command& parsed, const char* const argv[], int i)
+command parse_command_line(int argc, const char* const argv[], const char** files,
+                           std::FILE* errors)
 {
-    return i > parsed.options_end || (i < parsed.options_end && !is_option(argv[i]));
-}
-
-command parse_command_line(int argc, const char* const argv[], std::FILE* errors)
-{
-    command parsed{request::show, nullptr, end_of_options(argc, argv), 0};
-    for (int i = 1; i < parsed.options_end; ++i) {
-        if (is_option(argv[i]) && !is_known(argv[i])) {
-            std::fprintf(errors, "Unknown option \"%s\".\n", argv[i]);
-            return usage_error(errors);
-        }
-    }
+    options_given given{nullptr, request::show, 0};
+    std::size_t file_count = 0;
+    bool options_ended = false;
     for (int i = 1; i < argc; ++i) {
-        if (is_file_argument(parsed, argv, i))
-            ++parsed.file_count;
-        else if (parsed.what == request::show && is_help(argv[i]))
-            parsed.what = request::help;
-        else if (parsed.what == request::show && is(argv[i], "--version"))
-            parsed.what = request::version;
+        if (!options_ended && is(argv[i], "--"))
+            options_ended = true;
+        else if (options_ended || !is_option(argv[i]))
+            files[file_count++] = argv[i];
+        else
+            note_option(given, argv[i]);
     }
-    if (parsed.what != request::show)
-        return parsed;
-    parsed = with_form(parsed, argv, errors);
-    if (parsed.what == request::show && parsed.form->one_file_only && parsed.file_count > 1) {
-        std::fprintf(errors, "%s reads one file only.\n", parsed.form->option);
+    if (given.unknown != nullptr) {
+        std::fprintf(errors, "Unknown option \"%s\".\n", given.unknown);
         return usage_error(errors);
     }
-    return parsed;
+    if (given.asked != request::show)
+        return {given.asked, nullptr, {}};
+    return show(given.forms, {files, file_count}, errors);
 }
 
 void print_usage(std::FILE* out)
 {
-    std::fprintf(out, "Usage: vexaget [--answers | --json] [FILE...]  (FILE: \"%s\" by default)\n",
-                 TARGET_FILE_NAME);
+    std::fputs("Usage: vexaget [", out);
+    const char* separator = "";
+    for (const form_printers* form : all_forms()) {
+        if (form->option == nullptr)
+            continue;
+        std::fprintf(out, "%s%s", separator, form->option);
+        separator = " | ";
+    }
+    std::fprintf(out, "] [FILE...]  (FILE: \"%s\" by default)\n", TARGET_FILE_NAME);
 }
 
 void print_help(std::FILE* out)
@@ -125,14 +144,15 @@ void print_help(std::FILE* out)
     print_usage(out);
     std::fputs("Shows the time frame and the default timeout that the settings block of\n"
                "each FILE holds, in words unless an option asks for another form.\n"
-               "\n"
-               "  --answers       the answers that make vexaset write the same block\n"
-               "                  (one FILE at most)\n"
-               "  --json          one JSON array, with an object for each FILE\n"
-               "  --help, -?, /?  show this help and stop\n"
-               "  --version       show the version and stop\n"
-               "  --              every argument after it is a FILE\n"
-               "\n"
+               "\n",
+               out);
+    for (const form_printers* form : all_forms())
+        if (form->option != nullptr)
+            print_option(out, form->option, form->help);
+    print_option(out, "--help, -?, /?", "show this help and stop");
+    print_option(out, "--version", "show the version and stop");
+    print_option(out, "--", "every argument after it is a FILE");
+    std::fputs("\n"
                "Options may stand anywhere before \"--\"; \"-\" alone is a FILE.\n"
                "Exit status: 0 every FILE holds settings, 1 some block is not one\n"
                "vexaset writes, 2 some FILE could not be read or the output could not\n"

@@ -1,7 +1,8 @@
 // The forms in which vexaget shows what files hold. Each form is one set of
 // printers in a file of its own, chosen once from the command line by its
-// option; the listing calls them in file order and prints the error lines
-// itself. A printer may be nullptr: the form prints nothing there.
+// option, which the usage line and --help take from here too; the listing
+// calls them in file order and prints the error lines itself. A printer
+// may be nullptr: the form prints nothing there.
 #pragma once
 
 #include "file_access.h"
@@ -17,17 +18,20 @@ struct listed_file {
     bool among_several;  // the command line names more than one file
 };
 
+// Each printer writes to `out`, the listing's output.
 struct form_printers {
     const char* option;                   // what asks for it; nullptr: the default
+    const char* help;                     // what --help says of it, its lines broken by '\n'
     bool one_file_only;                   // of several files it would make no sense
-    void (*begin)();                      // before the first file
-    void (*between)();                    // between two files' output
-    void (*block)(const listed_file& file, const settings_block& block);
-    void (*foreign)(const listed_file& file, const unsigned char (&bytes)[SETTINGS_SIZE]);
+    void (*begin)(std::FILE* out);        // before the first file
+    void (*between)(std::FILE* out);      // between two files' output
+    void (*block)(std::FILE* out, const listed_file& file, const settings_block& block);
+    void (*foreign)(std::FILE* out, const listed_file& file,
+                    const unsigned char (&bytes)[SETTINGS_SIZE]);
     // What the form shows of a file it could not read, beside the error
     // line; nullptr where the error line is all.
-    void (*failure)(const listed_file& file, const block_read& failure);
-    void (*end)();                        // after the last file
+    void (*failure)(std::FILE* out, const listed_file& file, const block_read& failure);
+    void (*end)(std::FILE* out);          // after the last file
 };
 
 extern const form_printers WORDS_FORM;
@@ -58,7 +62,7 @@ void print_foreign_block(std::FILE* out, const unsigned char (&bytes)[SETTINGS_S
 
 // The answers that make vexaset write this block, one a line: y, start,
 // end, timeout; or n, timeout.
-void print_answers(std::FILE* out, const settings_block& block);
+void print_answers(std::FILE* out, const listed_file& file, const settings_block& block);
 
 // A JSON string of `text`, in ASCII alone: what is not printable ASCII is
 // escaped, UTF-8 as the characters it encodes, and a byte that is not part
@@ -67,7 +71,7 @@ void print_answers(std::FILE* out, const settings_block& block);
 void print_json_string(std::FILE* out, const char* text);
 
 // One file's JSON object: its settings, its foreign block, or what failed.
-void print_json_settings(std::FILE* out, const char* name, const settings_block& block);
-void print_json_foreign(std::FILE* out, const char* name,
+void print_json_settings(std::FILE* out, const listed_file& file, const settings_block& block);
+void print_json_foreign(std::FILE* out, const listed_file& file,
                         const unsigned char (&bytes)[SETTINGS_SIZE]);
-void print_json_failure(std::FILE* out, const char* name, const block_read& failure);
+void print_json_failure(std::FILE* out, const listed_file& file, const block_read& failure);

@@ -87,9 +87,9 @@ void print_json_string(std::FILE* out, const char* text)
     std::fputc('"', out);
 }
 
-void print_json_settings(std::FILE* out, const char* name, const settings_block& block)
+void print_json_settings(std::FILE* out, const listed_file& file, const settings_block& block)
 {
-    print_name_field(out, name);
+    print_name_field(out, file.name);
     std::fprintf(out, ",\"valid\":true,\"timeframe\":%s,\"start\":\"",
                  block.timeframe_on ? "true" : "false");
     print_clock(out, block.frame_start);
@@ -100,19 +100,19 @@ void print_json_settings(std::FILE* out, const char* name, const settings_block&
                  static_cast<unsigned long>(block.frame_end), static_cast<unsigned>(block.timeout));
 }
 
-void print_json_foreign(std::FILE* out, const char* name,
+void print_json_foreign(std::FILE* out, const listed_file& file,
                         const unsigned char (&bytes)[SETTINGS_SIZE])
 {
-    print_name_field(out, name);
+    print_name_field(out, file.name);
     std::fputs(",\"valid\":false,\"block\":\"", out);
     print_block_bytes(out, bytes, "");
     std::fputs("\"}", out);
 }
 
-void print_json_failure(std::FILE* out, const char* name, const block_read& failure)
+void print_json_failure(std::FILE* out, const listed_file& file, const block_read& failure)
 {
     const failure_text& text = *failure_text_of(failure.outcome);
-    print_name_field(out, name);
+    print_name_field(out, file.name);
     std::fputs(",\"error\":\"", out);
     print_around_block_end(out, text.json_error);
     std::fputs("\"", out);
@@ -123,37 +123,25 @@ void print_json_failure(std::FILE* out, const char* name, const block_read& fail
 
 namespace {
 
-void print_begin()
+void print_begin(std::FILE* out)
 {
-    std::fputs("[", stdout);
+    std::fputs("[", out);
 }
 
-void print_comma()
+void print_comma(std::FILE* out)
 {
-    std::fputs(",", stdout);
+    std::fputs(",", out);
 }
 
-void print_block(const listed_file& file, const settings_block& block)
+void print_end(std::FILE* out)
 {
-    print_json_settings(stdout, file.name, block);
-}
-
-void print_foreign(const listed_file& file, const unsigned char (&bytes)[SETTINGS_SIZE])
-{
-    print_json_foreign(stdout, file.name, bytes);
-}
-
-void print_failure(const listed_file& file, const block_read& failure)
-{
-    print_json_failure(stdout, file.name, failure);
-}
-
-void print_end()
-{
-    std::fputs("]\n", stdout);
+    std::fputs("]\n", out);
 }
 
 } // namespace
 
-const form_printers JSON_FORM{
-    "--json", false, print_begin, print_comma, print_block, print_foreign, print_failure, print_end};
+const form_printers JSON_FORM{"--json",           "one JSON array, with an object for each FILE",
+                              false,              print_begin,
+                              print_comma,        print_json_settings,
+                              print_json_foreign, print_json_failure,
+                              print_end};

@@ -6,6 +6,8 @@
 #include "forms.h"
 
 #include <cstdio>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -68,7 +70,7 @@ struct listing {
 void begin_output(listing& list)
 {
     if (!list.nothing_shown && list.form.between != nullptr)
-        list.form.between();
+        list.form.between(stdout);
     list.nothing_shown = false;
 }
 
@@ -81,17 +83,17 @@ exit_status show_file(listing& list, const char* name)
         report_failure(list.output, name, *text, read.code);
         if (list.form.failure != nullptr) {
             begin_output(list);
-            list.form.failure(file, read);
+            list.form.failure(stdout, file, read);
         }
         return EXIT_TROUBLE;
     }
     const settings_block block = block_from_bytes(bytes);
     begin_output(list);
     if (!is_dialogue_block(block)) {
-        list.form.foreign(file, bytes);
+        list.form.foreign(stdout, file, bytes);
         return EXIT_FOREIGN_BLOCK;
     }
-    list.form.block(file, block);
+    list.form.block(stdout, file, block);
     return EXIT_DONE;
 }
 
@@ -105,19 +107,18 @@ exit_status show_next(listing& list, const char* name, exit_status worst)
 
 // The files the command line names, in their order, or the target file
 // alone.
-exit_status show_files(const command& parsed, int argc, const char* const argv[])
+exit_status show_files(const command& parsed)
 {
-    listing list{*parsed.form, parsed.file_count > 1, true, {false, 0}};
+    listing list{*parsed.form, parsed.files.size() > 1, true, {false, 0}};
     if (list.form.begin != nullptr)
-        list.form.begin();
+        list.form.begin(stdout);
     exit_status worst = EXIT_DONE;
-    if (parsed.file_count == 0)
+    if (parsed.files.empty())
         worst = show_next(list, TARGET_FILE_NAME, worst);
-    for (int i = 1; i < argc; ++i)
-        if (is_file_argument(parsed, argv, i))
-            worst = show_next(list, argv[i], worst);
+    for (const char* name : parsed.files)
+        worst = show_next(list, name, worst);
     if (list.form.end != nullptr)
-        list.form.end();
+        list.form.end(stdout);
     return output_written(worst, list.output);
 }
 
@@ -125,7 +126,12 @@ exit_status show_files(const command& parsed, int argc, const char* const argv[]
 
 int run_vexaget(int argc, const char* const argv[])
 {
-    const command parsed = parse_command_line(argc, argv);
+    const std::unique_ptr<const char*[]> files(new (std::nothrow) const char*[argc > 0 ? argc : 1]);
+    if (!files) {
+        std::fputs("Out of memory.\n", stderr);
+        return EXIT_TROUBLE;
+    }
+    const command parsed = parse_command_line(argc, argv, files.get());
     switch (parsed.what) {
     case request::usage_error:
         return EXIT_USAGE_ERROR;
@@ -138,5 +144,5 @@ int run_vexaget(int argc, const char* const argv[])
     case request::show:
         break;
     }
-    return show_files(parsed, argc, argv);
+    return show_files(parsed);
 }

@@ -26,33 +26,34 @@ void print_foreign_block(std::FILE* out, const unsigned char (&bytes)[SETTINGS_S
 
 namespace {
 
-void print_heading(const listed_file& file)
+void print_heading(std::FILE* out, const listed_file& file)
 {
     if (!file.among_several)
         return;
-    std::fputs("==> ", stdout);
-    print_file_name(stdout, file.name);
-    std::fputs(" <==\n", stdout);
+    std::fputs("==> ", out);
+    print_file_name(out, file.name);
+    std::fputs(" <==\n", out);
 }
 
-void print_blank_line()
+void print_blank_line(std::FILE* out)
 {
-    std::fputs("\n", stdout);
+    std::fputs("\n", out);
 }
 
-void print_block(const listed_file& file, const settings_block& block)
+void print_block(std::FILE* out, const listed_file& file, const settings_block& block)
 {
-    print_heading(file);
-    print_in_words(stdout, block);
+    print_heading(out, file);
+    print_in_words(out, block);
 }
 
-void print_foreign(const listed_file& file, const unsigned char (&bytes)[SETTINGS_SIZE])
+void print_foreign(std::FILE* out, const listed_file& file,
+                   const unsigned char (&bytes)[SETTINGS_SIZE])
 {
-    print_heading(file);
-    print_foreign_block(stdout, bytes);
+    print_heading(out, file);
+    print_foreign_block(out, bytes);
 }
 
 } // namespace
 
 const form_printers WORDS_FORM{
-    nullptr, false, nullptr, print_blank_line, print_block, print_foreign, nullptr, nullptr};
+    nullptr, nullptr, false, nullptr, print_blank_line, print_block, print_foreign, nullptr, nullptr};

@@ -42,7 +42,7 @@ TEST(VexagetForms, TheSettingsAsWordsAndAsAnswers)
     };
     for (const row& r : rows) {
         EXPECT_EQ(printed([&](std::FILE* out) { print_in_words(out, r.block); }), r.words);
-        EXPECT_EQ(printed([&](std::FILE* out) { print_answers(out, r.block); }), r.answers);
+        EXPECT_EQ(printed([&](std::FILE* out) { print_answers(out, {"f", false}, r.block); }), r.answers);
     }
 }
 
@@ -52,16 +52,16 @@ TEST(VexagetForms, AForeignBlockAsItsBytes)
                                                 0,    0,    0,    0,    0, 0, 0, 0xFF};
     EXPECT_EQ(printed([&](std::FILE* out) { print_foreign_block(out, bytes); }),
               "not a block vexaset writes: 1e 00 02 ab 00 00 00 00 00 00 00 00 00 00 00 ff\n");
-    EXPECT_EQ(printed([&](std::FILE* out) { print_json_foreign(out, "f", bytes); }),
+    EXPECT_EQ(printed([&](std::FILE* out) { print_json_foreign(out, {"f", false}, bytes); }),
               "{\"file\":\"f\",\"valid\":false,\"block\":\"1e0002ab0000000000000000000000ff\"}");
 }
 
 TEST(VexagetForms, TheSettingsAsJson)
 {
-    EXPECT_EQ(printed([](std::FILE* out) { print_json_settings(out, "v", make_block(30, 3600, 7200)); }),
+    EXPECT_EQ(printed([](std::FILE* out) { print_json_settings(out, {"v", false}, make_block(30, 3600, 7200)); }),
               "{\"file\":\"v\",\"valid\":true,\"timeframe\":true,\"start\":\"01:00:00\","
               "\"start_seconds\":3600,\"end\":\"02:00:00\",\"end_seconds\":7200,\"timeout\":30}");
-    EXPECT_EQ(printed([](std::FILE* out) { print_json_settings(out, "v", make_block(7, 0, 0)); }),
+    EXPECT_EQ(printed([](std::FILE* out) { print_json_settings(out, {"v", false}, make_block(7, 0, 0)); }),
               "{\"file\":\"v\",\"valid\":true,\"timeframe\":false,\"start\":\"00:00:00\","
               "\"start_seconds\":0,\"end\":\"00:00:00\",\"end_seconds\":0,\"timeout\":7}");
 }
@@ -79,7 +79,7 @@ TEST(VexagetForms, EachFailureAsJson)
         {{read_outcome::too_short, 0}, "{\"file\":\"f\",\"error\":\"shorter than 512 bytes\"}"},
     };
     for (const row& r : rows)
-        EXPECT_EQ(printed([&](std::FILE* out) { print_json_failure(out, "f", r.failure); }),
+        EXPECT_EQ(printed([&](std::FILE* out) { print_json_failure(out, {"f", false}, r.failure); }),
                   r.json);
 }
 
@@ -138,18 +138,11 @@ parsed_line parse(std::vector<const char*> arguments)
     arguments.insert(arguments.begin(), "vexaget");
     const int argc = static_cast<int>(arguments.size());
     input_stream errors("");
-    const command result = parse_command_line(argc, arguments.data(), errors.get());
+    std::vector<const char*> room(arguments.size());
+    const command result = parse_command_line(argc, arguments.data(), room.data(), errors.get());
     std::string files;
-    int counted = 0;
-    for (int i = 1; i < argc; ++i) {
-        if (is_file_argument(result, arguments.data(), i)) {
-            files += std::string(arguments[static_cast<std::size_t>(i)]) + " ";
-            ++counted;
-        }
-    }
-    if (result.what == request::show) {
-        EXPECT_EQ(counted, result.file_count);
-    }
+    for (const char* file : result.files)
+        files += std::string(file) + " ";
     std::rewind(errors.get());
     return {result.what, result.form, files, rest_of(errors.get())};
 }
