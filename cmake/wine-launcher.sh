@@ -19,7 +19,13 @@
 # after its last program ends. Each --wrapper WORD adds a word to a command
 # that runs Wine's command line after its own (strace, say): it wraps Wine
 # alone, never the server, which is up first.
-set -euo pipefail
+#
+# A step that fails ends the launcher with status 125, after a line on
+# standard error that names the step, its status and the last of what it
+# printed. Where VEXASET_LAUNCH_STEPS names a file, each step's name is
+# added to it as the step begins, so that a caller whose program printed
+# nothing can tell how far its launch got.
+set -uo pipefail
 
 arch=""
 prefix=""
@@ -35,21 +41,48 @@ while [ $# -gt 0 ]; do
         *) break ;;
     esac
 done
+announce() { # the step about to run, for VEXASET_LAUNCH_STEPS
+    [ -z "${VEXASET_LAUNCH_STEPS:-}" ] || { echo "$1" >>"$VEXASET_LAUNCH_STEPS"; } 2>/dev/null
+}
+
+fail() { # STEP STATUS [OUTPUT]: says which step failed, with what, and ends
+    local said=""
+    [ -z "${3:-}" ] || said=": $(tail -n 3 "$3" | tr '\n' ' ')"
+    echo "wine-launcher: $1 failed with status $2$said" >&2
+    exit 125
+}
+
 [ -z "$arch" ] || export WINEARCH="$arch"
 if [ -n "$prefix" ]; then
-    mkdir -p "$prefix"
-    export WINEPREFIX="$(cd "$prefix" && pwd)"
+    announce "make the prefix's folder"
+    mkdir -p "$prefix" || fail "make the prefix's folder $prefix" $?
+    WINEPREFIX="$(cd "$prefix" && pwd)" || fail "find the prefix's folder $prefix" $?
+    export WINEPREFIX
 fi
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 [ -w "${HOME:-/nonexistent}" ] || export HOME="${WINEPREFIX:-/tmp}"
 prefix_dir="${WINEPREFIX:-$HOME/.wine}"
-mkdir -p "$prefix_dir"
+mkdir -p "$prefix_dir" || fail "make the prefix's folder $prefix_dir" $?
 
 # Seconds that a server a program booted stays after its last program.
 linger=10
 
-server_up() { wineserver -k0 </dev/null >/dev/null 2>&1; }
+step() { # STEP COMMAND...: runs it, its output kept aside in a file (a
+         # server it starts would hold a pipe open); its failure ends all
+    local name=$1 output="$prefix_dir/.launcher-$$.log" status
+    shift
+    announce "$name"
+    "$@" </dev/null >"$output" 2>&1
+    status=$?
+    [ "$status" -eq 0 ] || fail "$name" "$status" "$output"
+    rm -f "$output"
+}
+
+server_up() { # this prefix's server runs
+    announce "ask whether the server is up (wineserver -k0)"
+    wineserver -k0 </dev/null >/dev/null 2>&1
+}
 
 desktop_up() { # this prefix's desktop process runs
     local process
@@ -61,8 +94,8 @@ desktop_up() { # this prefix's desktop process runs
 }
 
 boot() { # the server's options
-    wineserver "$@" </dev/null >/dev/null 2>&1
-    wine wineboot -i </dev/null >/dev/null 2>&1
+    step "start the server (wineserver $*)" wineserver "$@"
+    step "boot the prefix (wineboot -i)" wine wineboot -i
 }
 
 if [ "$action" = stop ]; then
@@ -73,8 +106,9 @@ if [ "$action" = stop ]; then
     exit 0
 fi
 
+announce "take the prefix's lock"
 {
-    flock 9
+    flock 9 || fail "take the prefix's lock" $?
     # The lock stays with this shell: the servers it starts must not inherit it.
     if [ "$action" = start ]; then
         # A server that a program booted ends by itself: this one must not.
@@ -83,13 +117,14 @@ fi
             wineserver -w 9>&- </dev/null >/dev/null 2>&1 || true
         fi
         boot -p 9>&-
+        announce "start the desktop"
         setsid wine explorer.exe </dev/null >/dev/null 2>&1 9>&- &
         for _ in $(seq 600); do desktop_up && break; sleep 0.05; done
-        desktop_up || { echo "wine-launcher: the desktop did not come up" >&2; exit 1; }
+        desktop_up || fail "start the desktop" 1
     elif ! server_up; then
         boot "-p$linger" 9>&-
     fi
-} 9>"$prefix_dir/.boot-lock"
+} 9>"$prefix_dir/.boot-lock" || fail "open the prefix's lock $prefix_dir/.boot-lock" $?
 
 [ "$action" = run ] || exit 0
 # A 64-bit program goes to Wine's 64-bit loader: the other would start it
@@ -98,4 +133,5 @@ loader=wine
 if [ -f "$1" ] && [ "$(od -An -tx1 -j"$(od -An -tu4 -j60 -N4 "$1")" -N6 "$1" | tr -d ' \n')" = 504500006486 ]; then
     loader=$(command -v wine64 || echo /usr/lib/wine/wine64)
 fi
+announce "run the program ($loader)"
 exec "${wrapper[@]}" "$loader" "$@"

@@ -1,21 +1,10 @@
-// The console side of the tool: the command line and the settings dialogue.
+// The settings dialogue: the questions, the answers they take and their
+// echo, before the answers go to the file update.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <optional>
-
-// The two banner lines: the tool, its file and version; the web address.
-void print_banner();
-
-// The answer to the help switch.
-void print_help();
-
-// True for "/?" or "-?", with anything after the '?'.
-bool is_help_switch(const char* argument);
-
-// True when any argument after the program's name is the help switch.
-bool has_help_switch(int argc, const char* const argv[]);
 
 // Asks every question, echoing each accepted answer on a line of its own,
 // then hands the answers to write_settings. When the input ends first it

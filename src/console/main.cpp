@@ -1,3 +1,4 @@
+#include "banner_and_help.h"
 #include "dialogue.h"
 #include "process_setup.h"
 

@@ -1,5 +1,6 @@
-// What the file update asks of the operating system. One implementation
-// per platform, chosen by the build; the update calls only these.
+// What the file update asks of the operating system, and the system error
+// report that vexaget prints too. One implementation per platform, chosen
+// by the build; the update calls only these.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
+#include "console_win32.h"
 #include "folder_view_win32.h"
 #include "platform.h"
-#include "system_text_win32.h"
 
 #include <windows.h>
 
@@ -14,19 +14,6 @@ namespace {
 HANDLE handle_of(std::FILE* stream)
 {
     return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-}
-
-// The system's handle of the standard stream the report goes to, standard
-// output or standard error: a console there is the console it shows on.
-HANDLE standard_handle_of(std::FILE* stream)
-{
-    return GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
-}
-
-bool is_console(HANDLE handle)
-{
-    DWORD mode = 0;
-    return GetConsoleMode(handle, &mode) != 0;
 }
 
 using disable_redirection = BOOL(WINAPI*)(PVOID* old_value);
@@ -50,59 +37,7 @@ DWORD trimmed_length(const char* text, DWORD length)
     return length;
 }
 
-// How many of the text's wide characters the console took: a console that
-// refuses them, at once or part way, leaves the rest unshown.
-DWORD write_to_console(HANDLE console, const wchar_t* wide, DWORD length, console_write write)
-{
-    DWORD shown = 0;
-    while (shown < length) {
-        DWORD written = 0;
-        if (!write(console, wide + shown, length - shown, &written, nullptr) || written == 0)
-            break;
-        shown += written;
-    }
-    return shown;
-}
-
-// The wide characters a console did not take, as bytes of the system's
-// own code page, which is what they were made from.
-void write_as_system_bytes(std::FILE* out, const wchar_t* wide, int length)
-{
-    const int byte_length = WideCharToMultiByte(CP_ACP, 0, wide, length, nullptr, 0, nullptr,
-                                                nullptr);
-    auto* bytes = byte_length > 0
-        ? static_cast<char*>(LocalAlloc(LMEM_FIXED, static_cast<unsigned>(byte_length)))
-        : nullptr;
-    if (bytes == nullptr)
-        return;
-    WideCharToMultiByte(CP_ACP, 0, wide, length, bytes, byte_length, nullptr, nullptr);
-    std::fwrite(bytes, 1, static_cast<std::size_t>(byte_length), out);
-    LocalFree(bytes);
-}
-
 } // namespace
-
-void print_on_console(std::FILE* out, HANDLE console, const char* text, DWORD length,
-                      console_write write)
-{
-    const int text_length = static_cast<int>(length);
-    const int wide_length = MultiByteToWideChar(CP_ACP, 0, text, text_length, nullptr, 0);
-    auto* wide = wide_length > 0 ? static_cast<wchar_t*>(LocalAlloc(
-        LMEM_FIXED, sizeof(wchar_t) * static_cast<unsigned>(wide_length))) : nullptr;
-    if (wide == nullptr) {
-        std::fwrite(text, 1, length, out);
-        return;
-    }
-    MultiByteToWideChar(CP_ACP, 0, text, text_length, wide, wide_length);
-    std::fflush(out);
-    const int shown =
-        static_cast<int>(write_to_console(console, wide, static_cast<DWORD>(wide_length), write));
-    if (shown == 0)
-        std::fwrite(text, 1, length, out);
-    else if (shown < wide_length)
-        write_as_system_bytes(out, wide + shown, wide_length - shown);
-    LocalFree(wide);
-}
 
 folder_view see_real_folders()
 {
@@ -191,14 +126,10 @@ void report_last_error(system_error_code code, std::FILE* out)
         FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
         nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
     std::fprintf(out, "Error code 0x%lx: ", code);
-    const HANDLE console = standard_handle_of(out);
     if (length == 0 || text == nullptr)
         std::fputs("no text for this code", out);
-    else if (is_console(console))
-        print_on_console(out, console, text, trimmed_length(text, length), WriteConsoleW);
     else
-        // Redirected output keeps the bytes exactly as the system gave them.
-        std::fwrite(text, 1, trimmed_length(text, length), out);
+        print_text(out, CP_ACP, text, trimmed_length(text, length));
     std::fputs("\n", out);
     std::fflush(out);
     LocalFree(text);

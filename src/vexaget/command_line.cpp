@@ -92,13 +92,12 @@ command show(unsigned forms, std::span<const char* const> files, std::FILE* erro
 void print_option(std::FILE* out, const char* option, const char* help)
 {
     std::fprintf(out, "  %-16s", option);
-    for (const char* line = help; *line != '\0';) {
-        const std::size_t length = std::strcspn(line, "\n");
-        std::fprintf(out, "%.*s\n", static_cast<int>(length), line);
-        line += length;
-        if (*line == '\n' && *++line != '\0')
+    for (const char* at = help; *at != '\0'; ++at) {
+        std::fputc(*at, out);
+        if (*at == '\n')
             std::fprintf(out, "%18s", "");
     }
+    std::fputc('\n', out);
 }
 
 } // namespace

@@ -1,26 +1,14 @@
+#include "console_win32.h"
 #include "vexaget.h"
 
 #include <windows.h>
 
 #include <cstdio>
-
-namespace {
-
-// `wide` as UTF-8, in memory that lasts as long as the process.
-char* utf8_of(const wchar_t* wide)
-{
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    auto* text = size > 0 ? static_cast<char*>(LocalAlloc(LMEM_FIXED, static_cast<unsigned>(size)))
-                          : nullptr;
-    if (text != nullptr)
-        WideCharToMultiByte(CP_UTF8, 0, wide, -1, text, size, nullptr, nullptr);
-    return text;
-}
-
-} // namespace
+#include <cwchar>
 
 // The wide arguments, so that a name in any script reaches the file as it
-// was typed, and not only names the system's code page can spell.
+// was typed, and not only names the system's code page can spell; as
+// UTF-8, in memory that lasts as long as the process.
 int wmain(int argc, wchar_t* argv[])
 {
     auto* arguments =
@@ -30,7 +18,8 @@ int wmain(int argc, wchar_t* argv[])
         return EXIT_TROUBLE;
     }
     for (int i = 0; i < argc; ++i) {
-        arguments[i] = utf8_of(argv[i]);
+        int length = 0;
+        arguments[i] = bytes_of(CP_UTF8, argv[i], std::wcslen(argv[i]), length);
         if (arguments[i] == nullptr) {
             std::fputs("Out of memory.\n", stderr);
             return EXIT_TROUBLE;

@@ -25,6 +25,3 @@ struct block_read {
 // exists, and is never written; an open never waits, whatever the file is.
 // Windows lets other programs go on reading and writing it meanwhile.
 block_read read_settings_block(const char* name, unsigned char (&bytes)[SETTINGS_SIZE]);
-
-// Prints a file name as the user's system shows it.
-void print_file_name(std::FILE* out, const char* name);

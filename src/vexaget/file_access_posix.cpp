@@ -40,8 +40,3 @@ block_read read_settings_block(const char* name, unsigned char (&bytes)[SETTINGS
     close(fd);
     return result;
 }
-
-void print_file_name(std::FILE* out, const char* name)
-{
-    std::fputs(name, out);
-}

@@ -4,10 +4,10 @@
 #include "failures.h"
 #include "file_access.h"
 #include "forms.h"
+#include "name_output.h"
 
 #include <cstdio>
-#include <memory>
-#include <new>
+#include <cstdlib>
 
 namespace {
 
@@ -122,16 +122,10 @@ exit_status show_files(const command& parsed)
     return output_written(worst, list.output);
 }
 
-} // namespace
-
-int run_vexaget(int argc, const char* const argv[])
+// What the command line asks for, its files in `files`.
+exit_status answer(int argc, const char* const argv[], const char** files)
 {
-    const std::unique_ptr<const char*[]> files(new (std::nothrow) const char*[argc > 0 ? argc : 1]);
-    if (!files) {
-        std::fputs("Out of memory.\n", stderr);
-        return EXIT_TROUBLE;
-    }
-    const command parsed = parse_command_line(argc, argv, files.get());
+    const command parsed = parse_command_line(argc, argv, files);
     switch (parsed.what) {
     case request::usage_error:
         return EXIT_USAGE_ERROR;
@@ -145,4 +139,19 @@ int run_vexaget(int argc, const char* const argv[])
         break;
     }
     return show_files(parsed);
+}
+
+} // namespace
+
+int run_vexaget(int argc, const char* const argv[])
+{
+    auto* files = static_cast<const char**>(
+        std::malloc(sizeof(const char*) * static_cast<std::size_t>(argc > 0 ? argc : 1)));
+    if (files == nullptr) {
+        std::fputs("Out of memory.\n", stderr);
+        return EXIT_TROUBLE;
+    }
+    const exit_status status = answer(argc, argv, files);
+    std::free(files);
+    return status;
 }

@@ -1,6 +1,7 @@
 // In words, for people: with several files each file's lines follow its
 // name, and a blank line stands between two files'.
 #include "forms.h"
+#include "name_output.h"
 
 void print_in_words(std::FILE* out, const settings_block& block)
 {

@@ -8,9 +8,12 @@ import time
 import tty
 
 import host
-from launch import Result, start, stop, wait_until, without_tool_notes
+from launch import Result, last_step, start, stop, wait_until, without_tool_notes
 from settings import SETTINGS, on_windows
 from transcript import HOLD, screen_text
+
+# What the tables take from here, through kit.py.
+__all__ = ["Conversation", "WAITS_FOR_ENTER"]
 
 
 class Conversation:
@@ -127,7 +130,8 @@ class Conversation:
                 raise AssertionError(f"the output never ended: {self.screen()!r}")
         status = self.process.wait(timeout=SETTINGS.timeout)
         err = self.process.stderr.read()
-        return Result(status, self.seen, without_tool_notes(err), screen=self.screen())
+        return Result(status, self.seen, without_tool_notes(err), screen=self.screen(),
+                      launch_step=last_step(self.process.launch_steps))
 
 
 # A conversation's step: the program is shown to wait for Enter to close

@@ -10,6 +10,9 @@ input ends before the last answer and the file must stay as it was."""
 
 import struct
 
+# What the tables take from here, through kit.py.
+__all__ = ["predict"]
+
 ASK_FRAME = "Enable timeframe (y/n) [n]: "
 ASK_START = "\nEnter start time (hh:mm:ss) : "
 ASK_END = "\nEnter end time (hh:mm:ss) : "

@@ -15,7 +15,11 @@ import subprocess
 import tempfile
 import time
 
+import launch
 from settings import SETTINGS, on_windows
+
+# What the tables take from here, through kit.py.
+__all__ = ["attach_loop", "detach_loop", "processes_under", "program_width", "stopped_under"]
 
 # The capabilities a run must have: skipping a row for want of one of them
 # fails it instead.
@@ -128,19 +132,15 @@ def _input_waits(folder):
     if (SETTINGS.emulator or program_elf() is None or program_machine() not in INPUT_WAITS
             or not has("process-states")):
         return False
-    program = subprocess.Popen([SETTINGS.program], cwd=folder, stdin=subprocess.PIPE,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                               start_new_session=True)
+    program = launch.start(folder, launch.Launch(), stdin=subprocess.PIPE,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        deadline = time.monotonic() + SETTINGS.timeout
-        while program.poll() is None and time.monotonic() < deadline:
-            if program_waits_under(program.pid):
-                return True
-            time.sleep(0.01)
+        launch.wait_until(lambda: program_waits_under(program.pid), program, "a wait for input")
+        return True
+    except AssertionError:
         return False
     finally:
-        program.kill()
-        program.wait()
+        launch.stop(program)
         program.stdin.close()
 
 
@@ -182,32 +182,20 @@ def _chroot(folder):
     return os.geteuid() == 0 and _tried(["chroot", "/", "true"], folder)
 
 
-def in_root(folder, commands):
-    """Each of `commands`, a program, copied into `folder`, as the path
-    it has there once `folder` is the root."""
-    inside = []
-    for command_path in commands:
-        name = os.path.basename(command_path)
-        shutil.copy2(shutil.which(command_path) or command_path, os.path.join(folder, name))
-        inside.append("/" + name)
-    return inside
-
-
-def _runs_alone(path, args, expected):
-    """Whether the program at `path` runs in a root folder that holds only
-    it (and the emulator that runs it here), as a row in an empty root runs
-    it: it needs nothing of the machine's, no C library either."""
+def _runs_alone(program, args):
+    """Whether `program` runs in a root folder that holds only it (and the
+    emulator that runs it here), as a row in an empty root runs it: it
+    needs nothing of the machine's, no C library either."""
     if not has("chroot"):
         return False
     with tempfile.TemporaryDirectory(prefix="vexaset-probe-") as root:
         try:
-            inside = in_root(root, [*SETTINGS.emulator, path])
-            done = subprocess.run(["chroot", root, *inside, *args], stdin=subprocess.DEVNULL,
-                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                                  timeout=SETTINGS.timeout)
-        except (OSError, subprocess.SubprocessError):
+            done = launch.observe(launch.start(
+                root, launch.Launch(program=program, args=args, empty_root=True),
+                stdin=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        except (OSError, subprocess.SubprocessError, AssertionError):
             return False
-        return done.returncode == 0 and expected in done.stdout
+        return done.status == 0 and program.encode() in done.stdout
 
 
 # Each capability: how it is tried, and what a row that needs it uses.
@@ -223,9 +211,9 @@ CAPABILITIES = {
     "input-waits": (_input_waits, "the system call a process of the program waits in, in /proc"),
     "chroot": (_chroot, "chroot, as root"),
     "loop-device": (_loop_device, "a loop device over a file (losetup, as root)"),
-    "static-vexaset": (lambda: _runs_alone(SETTINGS.program, ["/?"], b"vexaset"),
+    "static-vexaset": (lambda: _runs_alone("vexaset", ("/?",)),
                        "vexaset running in an empty root, linked statically"),
-    "static-vexaget": (lambda: _runs_alone(SETTINGS.reader, ["--version"], b"vexaget"),
+    "static-vexaget": (lambda: _runs_alone("vexaget", ("--version",)),
                        "vexaget running in an empty root, linked statically"),
 }
 
@@ -320,10 +308,10 @@ class Elf:
 @functools.cache
 def program_elf():
     """The program's ELF header; None where the program is no ELF file."""
-    with open(SETTINGS.program, "rb") as f:
+    with open(SETTINGS.vexaset, "rb") as f:
         if f.read(4) != b"\x7fELF":
             return None
-    return Elf(SETTINGS.program)
+    return Elf(SETTINGS.vexaset)
 
 
 # The machine field of a PE file's header: 32-bit x86 and x86-64.
@@ -333,11 +321,11 @@ PE_MACHINES = {0x14c: 32, 0x8664: 64}
 @functools.cache
 def program_width():
     """32 or 64: the width of the Windows program's code, from its PE header."""
-    with open(SETTINGS.program, "rb") as f:
+    with open(SETTINGS.vexaset, "rb") as f:
         header = f.read(4096)
     at = int.from_bytes(header[0x3c:0x40], "little")
     if header[:2] != b"MZ" or header[at:at + 4] != b"PE\0\0":
-        raise ValueError(f"{SETTINGS.program}: no PE header")
+        raise ValueError(f"{SETTINGS.vexaset}: no PE header")
     return PE_MACHINES[int.from_bytes(header[at + 4:at + 6], "little")]
 
 
@@ -370,7 +358,7 @@ def waits_for_input(pid):
 
 def program_waits_under(pid):
     """Whether the program, below `pid` or itself, waits for input."""
-    program = os.path.realpath(SETTINGS.program)
+    program = os.path.realpath(SETTINGS.vexaset)
     for process, _ in processes_under(pid):
         try:
             runs_it = os.readlink(f"/proc/{process}/exe") == program
@@ -379,19 +367,6 @@ def program_waits_under(pid):
         if runs_it:
             return waits_for_input(process)
     return False
-
-
-# ---------------------------------------------------------------------------
-# The build's Wine prefixes.
-
-def wine_prefix(variant):
-    """The folder of the build's Wine prefix `variant` ("" the plain one)."""
-    return SETTINGS.prefixes[variant]
-
-
-def wine_launcher(variant):
-    """The launcher's command line for the prefix `variant`."""
-    return [*SETTINGS.launcher, "--prefix", wine_prefix(variant)]
 
 
 def can_watch_input():

@@ -7,12 +7,15 @@ import resource
 import shutil
 import signal
 import subprocess
+import tempfile
 import time
 from typing import Callable, Optional, Union
 
-import host
 from settings import SETTINGS, on_windows
 from transcript import normalise
+
+# What the tables take from here, through kit.py.
+__all__ = ["Launch", "Result", "observe", "start", "wait_until", "wine_prefix"]
 
 # A command that runs the program's command line after its own, or a
 # function of the row's scratch folder that gives it.
@@ -39,13 +42,36 @@ class Launch:
     env: Optional[dict] = None
     # The data segment capped at SETTINGS.data_limit_mib.
     limit_data: bool = False
-    # vexaget, the program that reads the block back, instead of vexaset.
-    reader: bool = False
+    # Which of the two programs: "vexaset" or "vexaget".
+    program: str = "vexaset"
     # Copied into the scratch folder, with its emulator if it has one, and
     # run with that folder as the root: no C library, no /dev, no locale.
     empty_root: bool = False
     # The capabilities of the machine (host.py) that the row needs.
     needs: tuple = ()
+
+
+def in_root(folder, commands):
+    """Each of `commands`, a program, copied into `folder`, as the path
+    it has there once `folder` is the root."""
+    inside = []
+    for command_path in commands:
+        name = os.path.basename(command_path)
+        shutil.copy2(shutil.which(command_path) or command_path, os.path.join(folder, name))
+        inside.append("/" + name)
+    return inside
+
+
+# The build's Wine prefixes.
+
+def wine_prefix(variant):
+    """The folder of the build's Wine prefix `variant` ("" the plain one)."""
+    return SETTINGS.prefixes[variant]
+
+
+def wine_launcher(variant):
+    """The launcher's command line for the prefix `variant`."""
+    return [*SETTINGS.launcher, "--prefix", wine_prefix(variant)]
 
 
 def prefix_variant(launch):
@@ -54,13 +80,12 @@ def prefix_variant(launch):
 
 
 def command(folder, launch):
-    path, exe = (SETTINGS.reader, "vexaget.exe") if launch.reader else (SETTINGS.program,
-                                                                       "vexaset.exe")
+    path, exe = getattr(SETTINGS, launch.program), launch.program + ".exe"
     program = [*SETTINGS.emulator, path, *launch.args]
     if launch.via_cmd or launch.helper:
         shutil.copy2(path, os.path.join(folder, exe))
     if launch.empty_root:
-        program = ["chroot", folder, *host.in_root(folder, [*SETTINGS.emulator, path]), *launch.args]
+        program = ["chroot", folder, *in_root(folder, [*SETTINGS.emulator, path]), *launch.args]
     if launch.via_cmd:
         program = ["cmd", "/c", " ".join([exe, *launch.args])]
     elif launch.helper:
@@ -69,7 +94,7 @@ def command(folder, launch):
     if on_windows():
         # Around Wine alone, inside the launcher: never around a server.
         around = [word for part in launch.wrapper for word in ("--wrapper", part)]
-        started = host.wine_launcher(prefix_variant(launch)) + around + program
+        started = wine_launcher(prefix_variant(launch)) + around + program
     else:
         started = list(launch.wrapper) + program
     if launch.unprivileged:
@@ -110,6 +135,34 @@ def child_setup(launch):
     return setup
 
 
+def steps_file():
+    """A file of its own in a folder of its own, which the Wine launcher
+    names its steps in, as an ordinary user too; None natively."""
+    if not on_windows():
+        return None
+    folder = tempfile.mkdtemp(prefix="vexaset-launch-")
+    os.chmod(folder, 0o755)
+    path = os.path.join(folder, "steps")
+    with open(path, "w"):
+        pass
+    os.chmod(path, 0o666)
+    return path
+
+
+def last_step(path):
+    """The last step the launcher began, and its file and folder gone."""
+    if path is None:
+        return None
+    try:
+        with open(path) as f:
+            steps = f.read().splitlines()
+        os.remove(path)
+        os.rmdir(os.path.dirname(path))
+    except FileNotFoundError:
+        return None
+    return steps[-1] if steps else "none: the launcher began no step"
+
+
 def start(folder, launch, stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=None,
           plain=False):
     """The program started in `folder` (or `cwd`) as `launch` says, with
@@ -119,29 +172,40 @@ def start(folder, launch, stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
     a process group of its own, and the dispositions that Python itself
     sets back to their defaults, but the signal mask this harness has."""
     setup = dict(process_group=0) if plain else dict(preexec_fn=child_setup(launch))
-    return subprocess.Popen(command(folder, launch), stdin=stdin, stdout=stdout,
-                            stderr=stderr, cwd=cwd or folder, env=environment(launch),
-                            **setup)
+    env, steps = environment(launch), steps_file()
+    if steps:
+        env["VEXASET_LAUNCH_STEPS"] = steps
+    process = subprocess.Popen(command(folder, launch), stdin=stdin, stdout=stdout,
+                               stderr=stderr, cwd=cwd or folder, env=env, **setup)
+    process.launch_steps = steps
+    return process
 
 
 def stop(process):
-    """Ends the program and whatever it started that is still there."""
+    """Ends the program and whatever it started that is still there, and
+    gives the last step of its launch, if a launcher named any."""
     try:
         os.killpg(process.pid, signal.SIGKILL)
     except ProcessLookupError:
         pass
     process.wait()
+    return last_step(getattr(process, "launch_steps", None))
 
 
 @dataclasses.dataclass
 class Result:
     """What the program did: its exit status, the bytes of its standard
-    output and of its standard error, and, where it wrote to a terminal,
-    what the terminal shows of them."""
+    output and of its standard error, where it wrote to a terminal, what
+    the terminal shows of them, and, under Wine, the last step its launch
+    began: for a run that printed nothing, how far it got."""
     status: int
     stdout: bytes
     stderr: bytes = b""
     screen: Optional[str] = None
+    launch_step: Optional[str] = None
+
+    def printed_nothing(self):
+        return not (self.stdout or self.stderr or self.screen)
 
     def text(self):
         """What it showed: the screen of its terminal, or standard output
@@ -164,11 +228,11 @@ def observe(process, answers=None):
     try:
         out, err = process.communicate(answers, timeout=SETTINGS.timeout)
     except subprocess.TimeoutExpired:
-        stop(process)
-        raise AssertionError(f"still running after {SETTINGS.timeout} s") from None
-    finally:
-        stop(process)
-    return Result(process.returncode, out or b"", without_tool_notes(err))
+        step = stop(process)
+        raise AssertionError(f"still running after {SETTINGS.timeout} s"
+                             f" (the launch's last step: {step})") from None
+    return Result(process.returncode, out or b"", without_tool_notes(err),
+                  launch_step=stop(process))
 
 
 def wait_until(condition, process, what):

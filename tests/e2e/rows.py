@@ -4,7 +4,7 @@ a scratch folder, runs a program there (`feed`), and checks what that gave
 shape per way of feeding it: its answers piped in or read from a file
 (Piped), typed in a conversation (Talk), or fed by a function of the row's
 own (Driven); each checks the exit status, standard error, console text
-after the banner and target file. vexaget's rows are in reading.py."""
+after the banner and target file. vexaget's rows are in vexaget_rows.py."""
 
 import concurrent.futures
 import dataclasses
@@ -20,6 +20,9 @@ from settings import ANYWHERE, NATIVE, on_windows, sample_count
 from target import FIXTURE, patched
 from transcript import WRITTEN, Pieces, expected_pattern
 from wrappers import check_injected
+
+# What the tables take from here, through kit.py.
+__all__ = ["Driven", "KEEP", "Piped", "SampledRow", "Talk", "check_outcome", "piped"]
 
 
 class Keep:
@@ -106,7 +109,13 @@ class TableRow(Launch):
     def run(self, case, scratch):
         self.lay(scratch)
         result = self.feed(case, scratch)
-        self.verify(case, scratch, result)
+        try:
+            self.verify(case, scratch, result)
+        except AssertionError as failure:
+            if result.printed_nothing() and result.launch_step:
+                failure.add_note(f"It printed nothing; the last step of its launch: "
+                                 f"{result.launch_step}")
+            raise
         check_injected(case, scratch, self.launch(scratch).wrapper)
         if self.check:
             self.check(case, scratch, result)

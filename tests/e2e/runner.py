@@ -10,6 +10,9 @@ from launch import prefix_variant
 from rows import Scratch
 from settings import SETTINGS
 
+# What the tables take from here, through kit.py.
+__all__ = ["Table"]
+
 # Every group, in the order its class is defined.
 GROUPS = []
 # The names of the rows that were run, passed or not, and of those skipped
@@ -26,7 +29,7 @@ def needs_of(row):
     """What the row needs of the machine: its own needs, an ordinary
     user's rights where it runs with them, and, for a row in an empty
     root, its program linked statically."""
-    static = "static-vexaget" if row.reader else "static-vexaset"
+    static = "static-" + row.program
     return (tuple(row.needs) + (("ordinary-user",) if row.unprivileged else ())
             + (("chroot", static) if row.empty_root else ()))
 

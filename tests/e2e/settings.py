@@ -7,6 +7,9 @@ import json
 import os
 from typing import Optional
 
+# What the tables take from here, through kit.py.
+__all__ = ["ANYWHERE", "NATIVE", "WIN64", "WINDOWS", "WOW64", "on_windows"]
+
 # Where a row runs: natively; or under Wine, a 32-bit program in a 32-bit
 # prefix, a 32-bit program in a 64-bit prefix (under WOW64), or a 64-bit
 # program in a 64-bit prefix. host.place() tells which this run is.
@@ -20,9 +23,9 @@ ANYWHERE = NATIVE | WINDOWS
 
 @dataclasses.dataclass
 class Settings:
-    program: str = ""
-    # vexaget, which reads back what vexaset writes.
-    reader: str = ""
+    # The two programs under test, by name: the paths of their builds.
+    vexaset: str = ""
+    vexaget: str = ""
     # "native", or the kind of the Wine prefix: "win32" or "win64".
     platform: str = "native"
     # The command that runs the program's code on this machine: qemu's

@@ -11,6 +11,10 @@ from target import block, patched, pattern
 from transcript import (ASK_END, ASK_FRAME, ASK_START, ASK_TIMEOUT, WRITTEN, frame_echo, hhmmss,
                         time_echo, timeout_echo)
 
+# What the tables take from here, through kit.py.
+__all__ = ["FRAME_OFF_FILE", "FRAME_OFF_FIVE", "FRAME_ONE_TO_TWO", "FRAME_ONE_TO_TWO_FILE",
+           "FRAME_STEPS", "OFF_FIVE", "OFF_STEPS", "ONE_TO_TWO", "Stored", "as_json"]
+
 
 @dataclasses.dataclass(frozen=True)
 class Stored:

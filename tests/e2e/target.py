@@ -4,6 +4,10 @@ afterwards, and the fixtures a row lays before the program runs."""
 import os
 import struct
 
+# What the tables take from here, through kit.py.
+__all__ = ["FIXTURE", "SPARSE_SIZE", "full_device", "make_sparse", "patched", "pattern",
+           "raw_block", "read_only_fixture"]
+
 
 NAME = "vexa.sys"
 OFFSET, SIZE = 496, 16

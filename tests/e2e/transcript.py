@@ -9,6 +9,13 @@ import sys
 
 from settings import SETTINGS, on_windows
 
+# What the tables take from here, through kit.py.
+__all__ = ["ASK_END", "ASK_FRAME", "ASK_START", "ASK_TIMEOUT", "BAD_TIME", "BAD_TIMEOUT", "BOM",
+           "CLOSING", "ErrorLine", "HELP", "HOLD", "INPUT_ENDED", "OPENING", "OPEN_FAILED",
+           "SEEK_FAILED", "WRITE_FAILED", "WRITING", "WRITTEN", "clock", "expected_pattern",
+           "frame_answer", "hms", "normalise", "refused_pair", "system_text", "time_answer",
+           "timeout_answer"]
+
 ASK_FRAME = "Enable timeframe (y/n) [n]: "
 ASK_START = "\nEnter start time (hh:mm:ss) : "
 ASK_END = "\nEnter end time (hh:mm:ss) : "

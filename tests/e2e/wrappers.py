@@ -7,6 +7,10 @@ import errno
 import os
 import re
 
+# What the tables take from here, through kit.py.
+__all__ = ["WITHOUT_DEV", "closing", "failing", "in_order", "injected", "target_opened_at",
+           "traced"]
+
 
 def traced(log, path, syscalls, *options):
     """strace, logging the calls of `syscalls` on `path` (all calls when

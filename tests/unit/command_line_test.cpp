@@ -1,4 +1,4 @@
-#include "dialogue.h"
+#include "banner_and_help.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "folder_view_win32.h"
 #include "platform.h"
 #include "stream_fixture.h"
-#include "system_text_win32.h"
+#include "console_win32.h"
 
 #include <windows.h>
 
@@ -154,8 +154,7 @@ TEST(SystemError, WhatTheConsoleRefusesComesAsTheSystemsBytesOnceAndInOrder)
         the_console = &console;
         testing::internal::CaptureStdout();
         std::fputs("Error code 0x5: ", stdout);
-        print_on_console(stdout, nullptr, text.data(), static_cast<DWORD>(text.size()),
-                         fake_console_write);
+        print_on_console(stdout, nullptr, wide, wide_length, fake_console_write);
         std::fflush(stdout);
         const std::string bytes = testing::internal::GetCapturedStdout();
         EXPECT_EQ(console.taken, console.whole.substr(0, r.shown)) << r.name;

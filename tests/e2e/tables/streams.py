@@ -20,7 +20,7 @@ def log_under_size_limit(case, scratch, row):
     scratch.write(row.answers, "answers")
     with open(scratch.file("answers"), "rb") as answers, open(scratch.file("log"), "wb") as log:
         result = observe(start(scratch.path, row.launch(scratch), stdin=answers, stdout=log))
-    return Result(result.status, scratch.read("log"), result.stderr)
+    return Result(result.status, scratch.read("log"), result.stderr, launch_step=result.launch_step)
 
 
 class Streams(Table):

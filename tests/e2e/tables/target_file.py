@@ -203,7 +203,7 @@ def log_while_sync_held(case, scratch, row):
         wait_until(lambda: continue_stopped(process) or "OK\n" in log(), process, "OK")
     finally:
         result = observe(process)
-    return Result(result.status, scratch.read("log"), result.stderr)
+    return Result(result.status, scratch.read("log"), result.stderr, launch_step=result.launch_step)
 
 
 def continue_stopped(process):

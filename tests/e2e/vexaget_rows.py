@@ -17,6 +17,10 @@ from stored import FRAME_ONE_TO_TWO_FILE
 from transcript import ErrorLine, Pieces, expected_pattern
 from settings import on_windows
 
+# What the tables take from here, through kit.py.
+__all__ = ["FOREIGN", "HELP_TEXT", "ReadRow", "SHOWN", "UNREAD", "USAGE", "USAGE_LINE", "foreign",
+           "heading", "json_failure", "json_foreign", "not_a_file", "open_failed", "too_short"]
+
 # exit statuses
 SHOWN, FOREIGN, UNREAD, USAGE = 0, 1, 2, 3
 
@@ -64,7 +68,7 @@ class ReadRow(TableRow):
     atime_moves: tuple = ()
     # On a pseudo-terminal, a console under Wine.
     terminal: bool = False
-    reader: bool = True
+    program: str = "vexaget"
 
     def lay(self, scratch):
         lay(scratch, self.files)

@@ -1,4 +1,4 @@
-"""The command line, the questions and the answers they take."""
+"""vexaset: its command line, the questions and the answers they take."""
 
 from kit import (ASK_END, ASK_START, BAD_TIME, BAD_TIMEOUT, BOM, FRAME_OFF_FIVE, FRAME_ONE_TO_TWO,
                  FRAME_STEPS, HELP, HOLD, NATIVE, OFF_FIVE, ONE_TO_TWO, Piped, Stored, Table, Talk,

@@ -423,7 +423,7 @@ def round_trip(scratch, stored, source_bytes, copy_bytes):
         written = stored.block()
         with open(os.path.join(folder, "vexa.sys"), "wb") as f:
             f.write(patched(source_bytes, written))
-        read = observe(start(folder, Launch(reader=True, args=("--answers",)), subprocess.DEVNULL,
+        read = observe(start(folder, Launch(program="vexaget", args=("--answers",)), subprocess.DEVNULL,
                              plain=True))
         if (read.status, read.stderr) != (SHOWN, b""):
             return stored, "vexaget", read
