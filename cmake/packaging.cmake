@@ -55,13 +55,17 @@ function(vexaset_install_stripped destination)
     endforeach()
 endfunction()
 
+set(CPACK_PACKAGE_NAME vexaset)
+set(CPACK_PACKAGE_VENDOR "the vexaset developers")
+set(CPACK_PACKAGE_CONTACT "vexaset team <team@vexaset.example.org>")
+
 if(WIN32)
     # Unpacked beside vexa.sys, or installed: the programs, a README for
     # their users, their manuals, the changelog and the license, as text
     # that Notepad reads.
     configure_file(packaging/README-windows.txt.in README.txt @ONLY NEWLINE_STYLE CRLF)
     configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
-    configure_file(packaging/changelog CHANGELOG.txt @ONLY NEWLINE_STYLE CRLF)
+    configure_file(${VEXASET_CHANGELOG} CHANGELOG.txt @ONLY NEWLINE_STYLE CRLF)
     vexaset_plain_manuals(CRLF plain_manuals)
     install(TARGETS ${programs} RUNTIME DESTINATION .)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${plain_manuals}
@@ -82,7 +86,7 @@ elseif(VEXASET_STATIC)
     vexaset_plain_manuals(LF plain_manuals)
     vexaset_install_stripped(.)
     install(FILES README.md LICENSE ${plain_manuals} ${docs}/NOTICE DESTINATION .)
-    install(FILES packaging/changelog DESTINATION . RENAME CHANGELOG)
+    install(FILES ${VEXASET_CHANGELOG} DESTINATION . RENAME CHANGELOG)
     set(CPACK_GENERATOR TGZ)
     set(CPACK_SYSTEM_NAME linux-${VEXASET_LINUX_ARCH})
 else()
@@ -91,7 +95,8 @@ else()
         vexaset_gzip(${docs}/${program}.1 ${docs}/${program}.1.gz)
         list(APPEND compressed_docs ${docs}/${program}.1.gz)
     endforeach()
-    vexaset_gzip(${CMAKE_CURRENT_SOURCE_DIR}/packaging/changelog ${docs}/changelog.gz)
+    vexaset_debian_changelog(vexaset "${CPACK_PACKAGE_CONTACT}" ${docs}/changelog)
+    vexaset_gzip(${docs}/changelog ${docs}/changelog.gz)
     add_custom_target(compressed_docs ALL DEPENDS ${compressed_docs} ${docs}/changelog.gz)
     vexaset_install_stripped(${CMAKE_INSTALL_BINDIR})
     install(FILES ${compressed_docs} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -100,9 +105,6 @@ else()
     set(CPACK_GENERATOR DEB)
 endif()
 
-set(CPACK_PACKAGE_NAME vexaset)
-set(CPACK_PACKAGE_VENDOR "the vexaset developers")
-set(CPACK_PACKAGE_CONTACT "vexaset team <team@vexaset.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "set the time frame and default timeout in vexa.sys")
 # Lines within 80 columns, as Debian's tools show them.
 set(CPACK_PACKAGE_DESCRIPTION "\

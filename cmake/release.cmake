@@ -1,17 +1,18 @@
 # The release's date and copyright, each read from the one file that states
-# it: the date from the newest entry of packaging/changelog, the year of the
-# copyright from LICENSE. Gives VEXASET_RELEASE_DATE (YYYY-MM-DD),
-# VEXASET_RELEASE_EPOCH (its midnight, UTC, in seconds since 1970) and
-# VEXASET_COPYRIGHT_YEAR.
-set(changelog ${PROJECT_SOURCE_DIR}/packaging/changelog)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             ${changelog} ${PROJECT_SOURCE_DIR}/LICENSE)
+# it: the date from the newest release in CHANGELOG.md, which must be the
+# project's version, the year of the copyright from LICENSE. Gives
+# VEXASET_RELEASE_DATE (YYYY-MM-DD), VEXASET_RELEASE_EPOCH (its midnight,
+# UTC, in seconds since 1970) and VEXASET_COPYRIGHT_YEAR.
+include(${CMAKE_CURRENT_LIST_DIR}/changelog.cmake)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
 
-set(date_pattern "([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
-file(STRINGS ${changelog} trailer REGEX "^ -- .*  [A-Z][a-z][a-z], ${date_pattern}" LIMIT_COUNT 1)
-if(NOT trailer MATCHES "${date_pattern}")
-    message(FATAL_ERROR "${changelog}: no dated entry")
+vexaset_newest_release(newest_version newest_date)
+if(NOT newest_version STREQUAL PROJECT_VERSION)
+    message(FATAL_ERROR "${VEXASET_CHANGELOG}: its newest release is ${newest_version},"
+                        " the project's version ${PROJECT_VERSION}")
 endif()
+set(date_pattern "^[A-Z][a-z][a-z], ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9])$")
+string(REGEX MATCH "${date_pattern}" dummy "${newest_date}")
 set(day ${CMAKE_MATCH_1})
 set(year ${CMAKE_MATCH_3})
 set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)

@@ -29,7 +29,7 @@ unpacked=$work/$folder
 
 cmp "$unpacked/README.md" "$source/README.md"
 cmp "$unpacked/LICENSE" "$source/LICENSE"
-cmp "$unpacked/CHANGELOG" "$source/packaging/changelog"
+cmp "$unpacked/CHANGELOG" "$source/CHANGELOG.md"
 for manual in MANUAL.txt MANUAL-vexaget.txt; do
     if LC_ALL=C grep -q '[^ -~]' "$unpacked/$manual"; then
         echo "$manual is not plain text"

@@ -34,7 +34,7 @@ for text in README CHANGELOG LICENSE MANUAL MANUAL-vexaget; do
 done
 cmp <(sed 's/\r$//' "$work/unpacked/README.txt") <(sed 's/\r$//' "$source/build/$preset/README.txt")
 grep -q "^vexaset .* for Windows" "$work/unpacked/README.txt"
-cmp <(sed 's/\r$//' "$work/unpacked/CHANGELOG.txt") "$source/packaging/changelog"
+cmp <(sed 's/\r$//' "$work/unpacked/CHANGELOG.txt") "$source/CHANGELOG.md"
 cmp <(sed 's/\r$//' "$work/unpacked/LICENSE.txt") "$source/LICENSE"
 # Plain text: no byte outside printable ASCII, no overstrike, and the
 # page's own heading, sections and examples.

@@ -1,0 +1,38 @@
+# The project's one changelog, CHANGELOG.md: a line "VERSION (Day, DD Mon
+# YYYY)" opens each release, newest first, and each change is an item
+# "- " whose further lines are indented by two blanks. Everything else in
+# it (the title, underlines, the opening words) is for people alone.
+set(VEXASET_CHANGELOG ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VEXASET_CHANGELOG})
+set(vexaset_release_line "^([0-9]+\\.[0-9]+\\.[0-9]+) \\(([A-Z][a-z][a-z], [0-9][0-9]? [A-Z][a-z][a-z] [0-9][0-9][0-9][0-9])\\)$")
+
+# The version and date of the newest release, in `version` and `date`.
+function(vexaset_newest_release version date)
+    file(STRINGS ${VEXASET_CHANGELOG} lines REGEX "${vexaset_release_line}" LIMIT_COUNT 1)
+    if(NOT lines MATCHES "${vexaset_release_line}")
+        message(FATAL_ERROR "${VEXASET_CHANGELOG}: no release")
+    endif()
+    set(${version} ${CMAKE_MATCH_1} PARENT_SCOPE)
+    set(${date} ${CMAKE_MATCH_2} PARENT_SCOPE)
+endfunction()
+
+# The changelog as Debian keeps it, written to `output`: each release an
+# entry of `package`, its changes as items, signed by `maintainer` at
+# midnight UTC of its date.
+function(vexaset_debian_changelog package maintainer output)
+    file(STRINGS ${VEXASET_CHANGELOG} lines)
+    set(text "")
+    set(trailer "")
+    foreach(line IN LISTS lines)
+        if(line MATCHES "${vexaset_release_line}")
+            string(APPEND text "${trailer}${package} (${CMAKE_MATCH_1}) unstable; urgency=medium\n\n")
+            set(trailer "\n -- ${maintainer}  ${CMAKE_MATCH_2} 00:00:00 +0000\n\n")
+        elseif(trailer AND line MATCHES "^- (.*)$")
+            string(APPEND text "  * ${CMAKE_MATCH_1}\n")
+        elseif(trailer AND line MATCHES "^  (.*)$")
+            string(APPEND text "    ${CMAKE_MATCH_1}\n")
+        endif()
+    endforeach()
+    string(REGEX REPLACE "\n\n$" "\n" trailer "${trailer}")
+    file(CONFIGURE OUTPUT ${output} CONTENT "${text}${trailer}" @ONLY)
+endfunction()
