@@ -68,6 +68,15 @@ mkdir -p "$prefix_dir" || fail "make the prefix's folder $prefix_dir" $?
 # Seconds that a server a program booted stays after its last program.
 linger=10
 
+# Every Windows process starts without address-space randomisation. Wine's
+# loader maps the shared user data page at 0x7ffe0000, and Debian's Wine
+# has no preloader to keep that range free: the kernel puts the loader's
+# heap at a random place up to 1 GiB above it, and about one start in a
+# thousand it lands there. Wine then says "failed to map the shared user
+# data" on a debug channel that WINEDEBUG=-all silences and exits with
+# status 1, before the program has run at all.
+fixed_layout=(setarch -R)
+
 step() { # STEP COMMAND...: runs it, its output kept aside in a file (a
          # server it starts would hold a pipe open); its failure ends all
     local name=$1 output="$prefix_dir/.launcher-$$.log" status
@@ -95,7 +104,7 @@ desktop_up() { # this prefix's desktop process runs
 
 boot() { # the server's options
     step "start the server (wineserver $*)" wineserver "$@"
-    step "boot the prefix (wineboot -i)" wine wineboot -i
+    step "boot the prefix (wineboot -i)" "${fixed_layout[@]}" wine wineboot -i
 }
 
 if [ "$action" = stop ]; then
@@ -118,7 +127,7 @@ announce "take the prefix's lock"
         fi
         boot -p 9>&-
         announce "start the desktop"
-        setsid wine explorer.exe </dev/null >/dev/null 2>&1 9>&- &
+        setsid "${fixed_layout[@]}" wine explorer.exe </dev/null >/dev/null 2>&1 9>&- &
         for _ in $(seq 600); do desktop_up && break; sleep 0.05; done
         desktop_up || fail "start the desktop" 1
     elif ! server_up; then
@@ -134,4 +143,4 @@ if [ -f "$1" ] && [ "$(od -An -tx1 -j"$(od -An -tu4 -j60 -N4 "$1")" -N6 "$1" | t
     loader=$(command -v wine64 || echo /usr/lib/wine/wine64)
 fi
 announce "run the program ($loader)"
-exec "${wrapper[@]}" "$loader" "$@"
+exec "${fixed_layout[@]}" "${wrapper[@]}" "$loader" "$@"

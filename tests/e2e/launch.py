@@ -1,5 +1,6 @@
-"""Starting the program as a row says, and what it did: the one place that
-starts the programs under test."""
+"""Starting a program under test as a row says, and what it did: the one
+place where the tables and the machine's probes start vexaset and vexaget
+(the collection's plays start them through Ansible, in ansible/tests/)."""
 
 import dataclasses
 import os

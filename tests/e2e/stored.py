@@ -1,7 +1,8 @@
 """The settings a block stores, as one value: from it a row takes what is
 typed, what the dialogue shows, the block's bytes, a file holding them,
 and each form vexaget shows them in, so that none of these can part from
-the others. A stored field more is a field here and in each of these."""
+the others. A stored field more touches this class and the modules that
+README.md's recipe names."""
 
 import dataclasses
 import json
