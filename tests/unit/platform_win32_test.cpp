@@ -137,16 +137,17 @@ TEST(SystemError, WhatTheConsoleRefusesComesAsTheSystemsBytesOnceAndInOrder)
         std::size_t per_call;
         int calls;
         std::size_t shown;  // characters the console ends up with
+        int calls_made;     // writes asked of it: none more once all is shown
     };
     const row rows[] = {
-        {"refused at once", 5, 0, 0},
-        {"five taken, then refused", 5, 1, 5},
-        {"one taken, then refused", 1, 1, 1},
-        {"all but the last taken", text.size() - 1, 1, text.size() - 1},
-        {"three at a time, then refused", 3, 2, 6},
-        {"three at a time, all of it", 3, 100, text.size()},
-        {"a write that takes nothing", 0, 100, 0},
-        {"all at once", 100, 1, text.size()},
+        {"refused at once", 5, 0, 0, 1},
+        {"five taken, then refused", 5, 1, 5, 2},
+        {"one taken, then refused", 1, 1, 1, 2},
+        {"all but the last taken", text.size() - 1, 1, text.size() - 1, 2},
+        {"three at a time, then refused", 3, 2, 6, 3},
+        {"three at a time, all of it", 3, 100, text.size(), 5},
+        {"a write that takes nothing", 0, 100, 0, 1},
+        {"all at once", 100, 1, text.size(), 1},
     };
     for (const row& r : rows) {
         console_fake console{std::wstring(wide, static_cast<std::size_t>(wide_length)),
@@ -160,10 +161,8 @@ TEST(SystemError, WhatTheConsoleRefusesComesAsTheSystemsBytesOnceAndInOrder)
         EXPECT_EQ(console.taken, console.whole.substr(0, r.shown)) << r.name;
         EXPECT_EQ(bytes, "Error code 0x5: " + text.substr(r.shown)) << r.name;
         EXPECT_TRUE(console.counts_right) << r.name;
-        // A write that takes nothing is not made again.
-        if (r.per_call == 0) {
-            EXPECT_EQ(console.calls_made, 1) << r.name;
-        }
+        // A write that takes nothing is not made again, nor one after all.
+        EXPECT_EQ(console.calls_made, r.calls_made) << r.name;
     }
     the_console = nullptr;
 }
