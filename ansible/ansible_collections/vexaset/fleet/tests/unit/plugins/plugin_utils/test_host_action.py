@@ -29,6 +29,11 @@ class MarkedShell(object):
     _IS_WINDOWS = True
 
 
+class UnnamedWindowsShell(object):
+    """A shell plugin that names no family, only its Windows mark."""
+    _IS_WINDOWS = True
+
+
 class SshToWinrm(object):
     """A connection that calls itself WinRM's while its shell is sh."""
     transport = "winrm"
@@ -44,9 +49,13 @@ class SshToWinrm(object):
     (connection("ansible.builtin.winrm"), "its shell type is powershell"),
     (types.SimpleNamespace(_shell=MarkedShell()), "its shell type is cmd2"),
     (SshToWinrm(), "its connection is winrm"),
+    (types.SimpleNamespace(_shell=UnnamedWindowsShell()), "its shell type is a Windows one"),
     (types.SimpleNamespace(transport="custom", _shell=shell_loader.get("sh"),
                            module_implementation_preferences=(".ps1", "")),
      "its connection is custom"),
+    (types.SimpleNamespace(_shell=shell_loader.get("sh"),
+                           module_implementation_preferences=(".ps1", ".exe", "")),
+     "its connection is a Windows one"),
 ])
 def test_every_windows_kind_is_refused_naming_it(host, named):
     with pytest.raises(AnsibleActionFail) as refused:
