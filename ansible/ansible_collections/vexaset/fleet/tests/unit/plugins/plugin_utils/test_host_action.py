@@ -34,10 +34,14 @@ class UnnamedWindowsShell(object):
     _IS_WINDOWS = True
 
 
-class SshToWinrm(object):
-    """A connection that calls itself WinRM's while its shell is sh."""
-    transport = "winrm"
-    _shell = shell_loader.get("sh")
+def named_shell(family):
+    """A shell plugin that gives a Windows family's name and no mark."""
+    return types.SimpleNamespace(_shell=types.SimpleNamespace(SHELL_FAMILY=family))
+
+
+def over_sh(transport):
+    """A connection that calls itself `transport` while its shell is sh."""
+    return types.SimpleNamespace(transport=transport, _shell=shell_loader.get("sh"))
 
 
 @pytest.mark.parametrize("host, named", [
@@ -48,7 +52,10 @@ class SshToWinrm(object):
     (connection("psrp"), "its shell type is powershell"),
     (connection("ansible.builtin.winrm"), "its shell type is powershell"),
     (types.SimpleNamespace(_shell=MarkedShell()), "its shell type is cmd2"),
-    (SshToWinrm(), "its connection is winrm"),
+    (named_shell("cmd"), "its shell type is cmd"),
+    (named_shell("powershell"), "its shell type is powershell"),
+    (over_sh("winrm"), "its connection is winrm"),
+    (over_sh("psrp"), "its connection is psrp"),
     (types.SimpleNamespace(_shell=UnnamedWindowsShell()), "its shell type is a Windows one"),
     (types.SimpleNamespace(transport="custom", _shell=shell_loader.get("sh"),
                            module_implementation_preferences=(".ps1", "")),
