@@ -71,8 +71,8 @@ linger=10
 # Every Windows process starts without address-space randomisation. Wine's
 # loader maps the shared user data page at 0x7ffe0000, and Debian's Wine
 # has no preloader to keep that range free: the kernel puts the loader's
-# heap at a random place up to 1 GiB above it, and about one start in a
-# thousand it lands there. Wine then says "failed to map the shared user
+# heap at a random place up to 1 GiB above it, and about one start in
+# several thousand it lands there. Wine then says "failed to map the shared user
 # data" on a debug channel that WINEDEBUG=-all silences and exits with
 # status 1, before the program has run at all.
 fixed_layout=(setarch -R)

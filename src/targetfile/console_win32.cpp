@@ -30,9 +30,14 @@ DWORD write_to_console(HANDLE console, const wchar_t* wide, DWORD length, consol
 
 } // namespace
 
+HANDLE handle_of(std::FILE* stream)
+{
+    return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+}
+
 HANDLE console_of(std::FILE* stream)
 {
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    const HANDLE handle = handle_of(stream);
     DWORD mode = 0;
     return GetConsoleMode(handle, &mode) ? handle : nullptr;
 }

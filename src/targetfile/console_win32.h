@@ -1,8 +1,9 @@
-// Windows alone: how text reaches the user, for both programs. A console
-// shows the OEM code page while the system's text comes in the ANSI one
-// and vexaget's names in UTF-8: through the console's wide write every
-// one reads right, in any language. Anywhere else text goes as the bytes
-// of the system's code page, as Windows programs write text.
+// Windows alone: the handle beneath a C stream, and how text reaches the
+// user, for both programs. A console shows the OEM code page while the
+// system's text comes in the ANSI one and vexaget's names in UTF-8:
+// through the console's wide write every one reads right, in any
+// language. Anywhere else text goes as the bytes of the system's code
+// page, as Windows programs write text.
 #pragma once
 
 #include <windows.h>
@@ -13,6 +14,9 @@
 // The console's wide write, as WriteConsoleW is; a test gives its own.
 using console_write = BOOL(WINAPI*)(HANDLE console, const VOID* text, DWORD length,
                                     LPDWORD written, LPVOID reserved);
+
+// The Windows handle beneath a C stream, as the C runtime took it.
+HANDLE handle_of(std::FILE* stream);
 
 // The console that `stream` shows on; nullptr where it goes to a file, a
 // pipe or nowhere.

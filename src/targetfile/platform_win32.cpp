@@ -10,12 +10,6 @@
 
 namespace {
 
-// The Windows handle beneath a C stream, as the C runtime took it.
-HANDLE handle_of(std::FILE* stream)
-{
-    return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-}
-
 using disable_redirection = BOOL(WINAPI*)(PVOID* old_value);
 using revert_redirection = BOOL(WINAPI*)(PVOID old_value);
 

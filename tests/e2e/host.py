@@ -9,11 +9,9 @@ must, does not pass by skipping."""
 
 import functools
 import os
-import shutil
 import stat
 import subprocess
 import tempfile
-import time
 
 import launch
 from settings import SETTINGS, on_windows
