@@ -6,8 +6,14 @@
 set(VEXASET_RELEASES_URL "${PROJECT_HOMEPAGE_URL}releases/")
 set(WINGET_IDENTIFIER Vexaset.Vexaset)
 set(WINGET_MANIFEST_VERSION 1.10.0)
+# Chocolatey's description, as XML text with blank lines between paragraphs.
+string(REPLACE "\n.\n" "\n\n" VEXASET_CHOCOLATEY_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+string(REPLACE "&" "&amp;" VEXASET_CHOCOLATEY_DESCRIPTION "${VEXASET_CHOCOLATEY_DESCRIPTION}")
+string(REPLACE "<" "&lt;" VEXASET_CHOCOLATEY_DESCRIPTION "${VEXASET_CHOCOLATEY_DESCRIPTION}")
 configure_file(${PROJECT_SOURCE_DIR}/packaging/package_manifests.cmake.in
                ${PROJECT_BINARY_DIR}/package_manifests.cmake @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/chocolatey_package.cmake.in
+               ${PROJECT_BINARY_DIR}/chocolatey_package.cmake @ONLY)
 
 # The Windows Installer package of each width, made by cpack beside the
 # .zip. The upgrade code is the product's, fixed once for every version and

@@ -21,6 +21,9 @@ packages=(
     locales libc-l10n                                       # the system's text in other languages
     clang                                                   # sanitizers and the fuzzer
     dpkg-dev groff-base mandoc lintian faketime             # packages and the manual page
+    rpm rpmlint                                             # the .rpm
+    makepkg pacman-package-manager libarchive-tools zstd fakeroot  # the Arch package
+    nuget unzip                                             # the Chocolatey package
 )
 locales=(ru_RU de_DE tr_TR)
 

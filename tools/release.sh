@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Makes every release file from the commit checked out, which must be clean:
 # the source release, then, built from it unpacked, the .deb, the Windows
-# .zip and .msi of both widths with the winget and Scoop manifests over
-# them, the static Linux archives and the Ansible collection; the LICENSE
-# that the manifests name;
+# .zip and .msi of both widths with the winget and Scoop manifests and the
+# Chocolatey package over them, the static Linux archives with an .rpm of
+# each and an Arch package of each that Arch Linux runs on, and the
+# Ansible collection; the LICENSE that the manifests name;
 # and SHA256SUMS over all of them. All go into build/release/ (the
 # manifests into its winget/ and scoop/).
 #     release.sh
@@ -35,9 +36,11 @@ unpacked=${tarball%.tar.gz}
     bash tools/build-collection.sh "$out" >/dev/null
 )
 cp LICENSE "$out/LICENSE"
-rm -rf "$unpacked" "$out/_CPack_Packages"
+# cpack's metadata of the static builds, which made their .rpm and Arch
+# packages, is no release file.
+rm -rf "$unpacked" "$out/_CPack_Packages" "$out"/*.json
 (cd "$out" && sha256sum "$(basename "$tarball")" ./*.deb ./*.zip ./*.msi ./*-linux-*.tar.gz \
-    ./vexaset-fleet-*.tar.gz ./LICENSE \
+    ./*.rpm ./*.pkg.tar.zst ./*.nupkg ./vexaset-fleet-*.tar.gz ./LICENSE \
     | sed 's|  \./|  |' > SHA256SUMS)
 cat "$out/SHA256SUMS"
 echo "release files in $out"

@@ -35,7 +35,8 @@ build_all() { # folder, then the command that runs each step (a clock)
         "$@" cmake -DPACKAGES="$PWD/packages" -P build/win64/package_manifests.cmake >/dev/null
         sha256sum build/*/vexaset build/*/vexaget build/win*/vexaset.exe \
             build/win*/vexaget.exe packages/*.deb packages/*.zip packages/*.msi \
-            packages/*.tar.gz packages/winget/*/*/* packages/scoop/*
+            packages/*.tar.gz packages/*.rpm packages/*.pkg.tar.zst packages/*.nupkg \
+            packages/winget/*/*/* packages/scoop/*
     ) > "$work/$(basename "$folder").sums"
 }
 

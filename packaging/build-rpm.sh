@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the .rpm of a static build from the files CPack staged, into OUT:
+# vexaset-VERSION-RELEASE.ARCH.rpm, made by PACKAGER, the same bytes for the
+# same files and SOURCE_DATE_EPOCH wherever it is built (no host name, no
+# build time).
+#     build-rpm.sh SPEC STAGE ARCH PACKAGER OUT
+set -euo pipefail
+spec=$1
+stage=$2
+arch=$3
+packager=$4
+out=$5
+: "${SOURCE_DATE_EPOCH:?must be the date of the sources}"
+top=$(mktemp -d)
+trap 'rm -rf "$top"' EXIT
+# Debian's rpm keeps its database under the user's home; rpmbuild reads
+# none, so it is given one of its own to leave the home alone.
+rpmbuild -bb --quiet --target "$arch" \
+    --define "_topdir $top" \
+    --define "_dbpath $top/db" \
+    --define "_rpmdir $out" \
+    --define "_build_name_fmt %%{NAME}-%%{VERSION}-%%{RELEASE}.%%{ARCH}.rpm" \
+    --define "vexaset_stage $stage" \
+    --define "packager $packager" \
+    --define "_buildhost reproducible" \
+    --define "use_source_date_epoch_as_buildtime 1" \
+    --define "clamp_mtime_to_source_date_epoch 1" \
+    "$spec"
