@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Packs both Windows widths (their builds must be there: build/win32 and
+# build/win64) and checks what one 64-bit machine makes of their MSIs of
+# one version, in a fresh 64-bit Wine prefix: each replaces the other, so
+# that there is always one uninstall entry, one folder of programs and one
+# PATH entry, and uninstalling it gives the PATH back as it was.
+#     check_msi_widths.sh SOURCE_DIR
+set -euo pipefail
+source=$1
+work=$(mktemp -d)
+launcher=$source/cmake/wine-launcher.sh
+prefix=$work/prefix
+cleanup() { "$launcher" --prefix "$prefix" --stop || true; rm -rf "$work"; }
+trap cleanup EXIT
+wine_run() { "$launcher" --arch win64 --prefix "$prefix" "$@" </dev/null; }
+windows_path() { echo "Z:$1" | tr / '\\'; }
+fail() { echo "check_msi_widths: $*"; exit 1; }
+
+for preset in win32 win64; do
+    [ -d "$source/build/$preset" ] || { echo "build the $preset preset first"; exit 1; }
+    (cd "$source" && cpack --preset "$preset" -B "$work/$preset" >/dev/null)
+done
+x86_msi=$(ls "$work"/win32/vexaset-*-x86.msi)
+x64_msi=$(ls "$work"/win64/vexaset-*-x64.msi)
+code() { msiinfo export "$1" Property | tr -d '\r' | sed -n 's/^ProductCode\t//p'; }
+
+uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+environment='HKLM\System\CurrentControlSet\Control\Session Manager\Environment'
+msiexec() { wine_run msiexec "$@" /qn || fail "msiexec $* gave $?"; }
+entries() { # the product codes of the uninstall entries named vexaset, in both views
+    local view
+    for view in /reg:32 /reg:64; do
+        wine_run reg query "$uninstall" /s "$view" 2>/dev/null | tr -d '\r' \
+            | awk '/^HKEY/ { key = $0; sub(/.*\\/, "", key) }
+                   $1 == "DisplayName" && $2 == "REG_SZ" && $3 == "vexaset" { print key }'
+    done | sort -u
+}
+path_value() { wine_run reg query "$environment" /v PATH | sed -n 's/.*PATH *REG_[A-Z_]* *//p' \
+                   | tr -d '\r'; }
+programs_in() { ls -A "$prefix/drive_c/$1/vexaset" 2>/dev/null || true; }
+
+"$launcher" --arch win64 --prefix "$prefix" --start
+original=$(path_value)
+msiexec /i "$(windows_path "$x86_msi")"
+[ "$(entries)" = "$(code "$x86_msi")" ] || fail "after x86 the entries are: $(entries)"
+for step in x64 x86; do
+    if [ "$step" = x64 ]; then
+        msi=$x64_msi gone="Program Files (x86)" there="Program Files"
+    else
+        msi=$x86_msi gone="Program Files" there="Program Files (x86)"
+    fi
+    msiexec /i "$(windows_path "$msi")"
+    [ "$(entries)" = "$(code "$msi")" ] || fail "after $step the entries are: $(entries)"
+    [ -z "$(programs_in "$gone")" ] || fail "after $step, files are left in $gone: $(programs_in "$gone")"
+    [ -n "$(programs_in "$there")" ] || fail "after $step, nothing is in $there"
+    [ "$(path_value)" = "C:\\$there\\vexaset\\;$original" ] \
+        || fail "after $step the PATH is $(path_value)"
+    echo "$step of the same version replaced the other width: one entry, one folder, one PATH entry"
+done
+msiexec /x "$(windows_path "$x86_msi")"
+[ -z "$(entries)" ] || fail "entries left: $(entries)"
+[ "$(path_value)" = "$original" ] || fail "after uninstall the PATH is $(path_value)"
+echo "uninstalled: no entry, the PATH as it was"
