@@ -60,3 +60,21 @@ function(vexaset_rpm_changelog maintainer release out)
     endforeach()
     set(${out} "${text}" PARENT_SCOPE)
 endfunction()
+
+# The changelog as a plain list for the Windows packages, written to
+# `output` with CRLF line ends: a title, then each release's version and
+# date, its changes below it as items.
+function(vexaset_plain_changelog output)
+    file(STRINGS ${VEXASET_CHANGELOG} lines)
+    set(text "vexaset changelog: each release, newest first, and what it changed\n")
+    set(in_release NO)
+    foreach(line IN LISTS lines)
+        if(line MATCHES "${vexaset_release_line}")
+            string(APPEND text "\n${line}\n")
+            set(in_release YES)
+        elseif(in_release AND line MATCHES "^(- |  )")
+            string(APPEND text "${line}\n")
+        endif()
+    endforeach()
+    file(CONFIGURE OUTPUT ${output} CONTENT "${text}" @ONLY NEWLINE_STYLE CRLF)
+endfunction()

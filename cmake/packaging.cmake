@@ -23,19 +23,23 @@ endforeach()
 
 # Each manual rendered as plain text, for systems without man: vexaset's is
 # MANUAL.txt, as it always was, vexaget's MANUAL-vexaget.txt beside it;
-# with CRLF line ends where Notepad reads them.
+# for Windows (CRLF) with the line ends Notepad reads, and as Windows users
+# read them (packaging/windows-manual.sed).
 function(vexaset_plain_manuals line_end out)
     find_program(VEXASET_GROFF groff REQUIRED)
     set(plain_manuals ${docs}/MANUAL.txt ${docs}/MANUAL-vexaget.txt)
     set(ends "")
+    set(for_windows ${PROJECT_SOURCE_DIR}/packaging/windows-manual.sed)
+    set(page "cat \"$2\"")
     if(line_end STREQUAL "CRLF")
         set(ends "s/$/\\r/")
+        set(page "sed -f \"$4\" \"$2\"")
     endif()
     foreach(program plain IN ZIP_LISTS programs plain_manuals)
         add_custom_command(OUTPUT ${plain}
-            COMMAND sh -c "\"$1\" -man -Tascii -P-cbou \"$2\" | sed '${ends}' > \"$3\""
-                    sh ${VEXASET_GROFF} ${docs}/${program}.1 ${plain}
-            DEPENDS ${docs}/${program}.1 VERBATIM)
+            COMMAND sh -c "${page} | \"$1\" -man -Tascii -P-cbou | sed '${ends}' > \"$3\""
+                    sh ${VEXASET_GROFF} ${docs}/${program}.1 ${plain} ${for_windows}
+            DEPENDS ${docs}/${program}.1 ${for_windows} VERBATIM)
     endforeach()
     add_custom_target(plain_manual ALL DEPENDS ${plain_manuals})
     set(${out} ${plain_manuals} PARENT_SCOPE)
@@ -65,7 +69,7 @@ if(WIN32)
     # that Notepad reads.
     configure_file(packaging/README-windows.txt.in README.txt @ONLY NEWLINE_STYLE CRLF)
     configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
-    configure_file(${VEXASET_CHANGELOG} CHANGELOG.txt @ONLY NEWLINE_STYLE CRLF)
+    vexaset_plain_changelog(${CMAKE_CURRENT_BINARY_DIR}/CHANGELOG.txt)
     vexaset_plain_manuals(CRLF plain_manuals)
     install(TARGETS ${programs} RUNTIME DESTINATION .)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${plain_manuals}
