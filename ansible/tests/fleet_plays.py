@@ -210,14 +210,20 @@ class LocalFleet(unittest.TestCase):
                                check=True)
         self.assertNotEqual(status, 0)
         self.assertEqual(self.fleet.contents(), before, "check mode changed a byte")
-        # An immutable file reads as any other: only writing it fails.
+        # An immutable file reads as any other; check mode foresees that
+        # writing it fails, and says why.
         unreadable = {host for host, text in failures.items() if "for reading" in text
                       or "not a regular file" in text}
+        unwritable = set(failures) - unreadable
         differ = sorted(set(self.fleet.hosts) - set(self.same) - unreadable)
-        self.assertEqual(changed_hosts(results), differ)
+        self.assertEqual(changed_hosts(results), sorted(set(differ) - unwritable))
         for host in unreadable:
             self.assertTrue(results[host]["msg"].startswith(failures[host]), results[host])
-        for host in differ:
+        for host in unwritable:
+            self.assertTrue(results[host].get("failed"), results[host])
+            self.assertEqual(results[host]["msg"], "vexa.sys cannot be written, so the run would"
+                             " fail: /bin/sh: 1: cannot create vexa.sys: Operation not permitted")
+        for host in set(differ) - unwritable:
             self.assertIn("time frame: on, 01:00:00 to 02:00:00", results[host]["diff"]["after"])
             self.assertIn("not a block vexaset writes: ", results[host]["diff"]["before"])
 

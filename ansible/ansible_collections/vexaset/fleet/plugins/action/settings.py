@@ -23,16 +23,20 @@ class ActionModule(HostAction):
         except fleet.ParameterError as error:
             raise AnsibleActionFail(str(error)) from None
         try:
-            before, before_words = self.run_on_host(
-                fleet.read_command(params["path"], params["vexaget"]), fleet.parse_read)
+            before = self.run_on_host(
+                fleet.read_command(params["path"], params["vexaget"]),
+                lambda stdout, stderr: fleet.parse_read(stdout, stderr, params["vexaget"]))
             changed = not before.get("valid") or fleet.as_settings(before) != wanted
-            after, after_words = before, before_words
+            after = before
             if changed and self._play_context.check_mode:
-                after, after_words = dict(wanted, file=before["file"]), fleet.in_words(wanted)
+                self.run_on_host(fleet.writable_command(params["path"]), fleet.parse_writable)
+                after = dict(wanted, file=before["file"])
             elif changed:
-                after, after_words = self.run_on_host(
+                after = self.run_on_host(
                     fleet.write_command(params["path"], params["vexaset"], params["vexaget"],
-                                        wanted), fleet.parse_write)
+                                        wanted),
+                    lambda stdout, stderr: fleet.parse_write(stdout, stderr, params["vexaset"],
+                                                             params["vexaget"]))
                 if fleet.as_settings(after) != wanted:
                     raise fleet.HostFailure("read back, the block holds %s, not %s"
                                             % (fleet.as_settings(after), wanted))
@@ -42,6 +46,6 @@ class ActionModule(HostAction):
         result.update(changed=changed, before=before, after=after)
         if self._task.diff:
             header = params["path"].rstrip("/") + "/vexa.sys"
-            result["diff"] = {"before": before_words, "after": after_words,
+            result["diff"] = {"before": fleet.words_of(before), "after": fleet.words_of(after),
                               "before_header": header, "after_header": header}
         return result

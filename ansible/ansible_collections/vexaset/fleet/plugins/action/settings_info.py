@@ -17,10 +17,11 @@ class ActionModule(HostAction):
         result = super(ActionModule, self).run(tmp, task_vars)
         params = self.checked_parameters(fleet.INFO_SPEC)
         try:
-            found, words = self.run_on_host(fleet.read_command(params["path"], params["vexaget"]),
-                                            fleet.parse_read)
+            found = self.run_on_host(
+                fleet.read_command(params["path"], params["vexaget"]),
+                lambda stdout, stderr: fleet.parse_read(stdout, stderr, params["vexaget"]))
         except fleet.HostFailure as failure:
             result.update(failed=True, msg=str(failure), changed=False)
             return result
-        result.update(changed=False, settings=found, words=words)
+        result.update(changed=False, settings=found, words=fleet.words_of(found))
         return result

@@ -3,7 +3,7 @@
 """What the settings and settings_info actions share, on the controller:
 the parameters, checked before any host is touched; the commands that run
 the host's own vexaset and vexaget in its shell, one round trip each; and
-what their output says. Nothing here knows the block's bytes: vexaget
+what their output says, with or without a terminal. Nothing here knows the block's bytes: vexaget
 reads them, vexaset writes them."""
 
 from __future__ import absolute_import, division, print_function
@@ -36,6 +36,21 @@ MARK = "--- vexaset.fleet ---"
 
 class ParameterError(ValueError):
     """A parameter that no host could take; its message names it."""
+
+
+def refuse_coercions(args, spec):
+    """The task's raw parameters that Ansible's types would turn into what
+    the user did not mean, refused naming them: a boolean is no number and
+    no name (Python's bool is an int, so yes would be a timeout of 1), and
+    an unquoted time in YAML is a number of seconds (01:00:00 is 3600)."""
+    for name, value in sorted(args.items()):
+        kind = spec.get(name, {}).get("type")
+        if isinstance(value, bool) and kind in ("int", "str"):
+            raise ParameterError("%s: %r is a boolean, not %s"
+                                 % (name, value, "a number" if kind == "int" else "a text"))
+        if name in ("start", "end") and isinstance(value, int):
+            raise ParameterError("%s: YAML read an unquoted time as the number %d; quote it,"
+                                 " as %s: '%s'" % (name, value, name, clock(value % SECONDS_OF_A_DAY)))
 
 
 def seconds_of(name, text):
@@ -82,11 +97,25 @@ def answers(wanted):
     return [u"n", str(wanted["timeout"])]
 
 
+def in_folder(path, steps):
+    """`steps` run in the folder `path`, everything they print on standard
+    output: over SSH with a terminal, Ansible's default, the host's standard
+    error comes back merged into it anyway, so the output reads the same
+    either way."""
+    return "{ cd -- %s && { %s }; } 2>&1" % (shlex.quote(path), " ".join(steps))
+
+
+def program_step(command):
+    """`command`, its standard output as it comes, then what it wrote to
+    standard error, held until it has ended so that no error line breaks
+    into a line of its output, then a line MARK STATUS."""
+    return ('{ err=$(%s 2>&1 >&3); status=$?; [ -z "$err" ] || printf \'%%s\\n\' "$err";'
+            ' echo %s "$status"; } 3>&1;' % (command, shlex.quote(MARK)))
+
+
 def read_command(path, vexaget):
-    """In the folder `path`: vexaget's JSON, then its words."""
-    program = shlex.quote(vexaget)
-    return "cd -- %s && { %s --json; echo %s; %s; }" % (
-        shlex.quote(path), program, shlex.quote(MARK), program)
+    """In the folder `path`: vexaget's JSON."""
+    return in_folder(path, [program_step("%s --json" % shlex.quote(vexaget))])
 
 
 def write_command(path, vexaset, vexaget, wanted):
@@ -94,45 +123,118 @@ def write_command(path, vexaset, vexaget, wanted):
     back as read_command reads it."""
     typed = " ".join(shlex.quote(answer) for answer in answers(wanted))
     feed = "printf '%%s\\n' %s | %s" % (typed, shlex.quote(vexaset))
-    program = shlex.quote(vexaget)
-    return "cd -- %s && { %s; echo %s; %s --json; echo %s; %s; }" % (
-        shlex.quote(path), feed, shlex.quote(MARK), program, shlex.quote(MARK), program)
+    return in_folder(path, [program_step(feed),
+                            program_step("%s --json" % shlex.quote(vexaget))])
+
+
+def writable_command(path):
+    """In the folder `path`: whether vexa.sys can be written, as vexaset
+    will open it; only where it cannot (and it is there, so that nothing
+    is made), an open for appending, which fails and says why in the
+    system's words. Nothing is written either way."""
+    return in_folder(path, ["test -w vexa.sys || { test -e vexa.sys && true >> vexa.sys; };"
+                            " echo %s $?;" % shlex.quote(MARK)])
 
 
 class HostFailure(Exception):
     """What the host said when it could not do what was asked."""
 
 
-def parse_read(stdout, stderr):
-    """The block vexaget read, as its JSON object, and its words; the
-    host's own text when the file could not be read."""
-    json_part, dummy, words = stdout.partition(MARK + "\n")
-    try:
-        [found] = json.loads(json_part)
-    except ValueError:
-        raise HostFailure(once(stderr) or stdout.strip() or "vexaget gave nothing")
+# The shell's statuses for a program it could not run.
+NOT_RUN = (126, 127)
+PART_END = re.compile("^" + re.escape(MARK) + " ([0-9]+)$")
+
+
+def parts_of(stdout, stderr, count):
+    """The output of each of `count` programs, as (lines, status), from the
+    host's output with any line ends (a terminal's CR LF too); HostFailure
+    with what the host said when fewer ran (the folder could not be
+    entered, or the connection ended)."""
+    lines = [line.rstrip("\r") for line in stdout.replace("\r\n", "\n").split("\n")]
+    parts, current = [], []
+    for line in lines:
+        end = PART_END.match(line)
+        if end:
+            parts.append((current, int(end.group(1))))
+            current = []
+        elif line:
+            current.append(line)
+    if len(parts) < count:
+        said = [line for line in lines if line] or stderr.strip().splitlines()
+        raise HostFailure("\n".join(said) or "the host printed nothing")
+    for said, status in parts:
+        if status in NOT_RUN:
+            raise HostFailure("\n".join(said) or "the host could not run the program")
+    return parts
+
+
+def parse_writable(stdout, stderr):
+    """Nothing when vexa.sys can be written; HostFailure with the host's
+    reason when it cannot."""
+    [(said, status)] = parts_of(stdout, stderr, 1)
+    if status:
+        raise HostFailure("vexa.sys cannot be written, so the run would fail: %s"
+                          % ("\n".join(said) or "test -w says so"))
+
+
+def foreign(program, said, kind):
+    """The failure of a program whose output is not what `kind` prints."""
+    if not said:
+        return HostFailure("%s printed nothing, not what %s prints" % (program, kind))
+    return HostFailure("%s printed %r, not what %s prints" % (program, said[0], kind))
+
+
+def vexaget_found(program, said):
+    """The one file's object in vexaget's JSON, and the other lines (its
+    errors), from what `program` printed."""
+    for index in range(len(said) - 1, -1, -1):
+        try:
+            found = json.loads(said[index])
+        except ValueError:
+            continue
+        if isinstance(found, list) and len(found) == 1 and isinstance(found[0], dict) \
+                and "file" in found[0]:
+            return found[0], said[:index] + said[index + 1:]
+    raise foreign(program, said, "vexaget")
+
+
+def parse_read(stdout, stderr, vexaget="vexaget"):
+    """The block `vexaget` read, as its JSON object; the host's own text
+    when the file could not be read."""
+    [(said, dummy)] = parts_of(stdout, stderr, 1)
+    return checked_read(vexaget, said)
+
+
+def checked_read(vexaget, said):
+    found, errors = vexaget_found(vexaget, said)
     if "error" in found:
-        raise HostFailure(once(stderr) or found["error"])
-    return found, words
+        raise HostFailure("\n".join(errors) or found["error"])
+    return found
 
 
-def once(text):
-    """What both of vexaget's runs said, said once."""
-    lines = text.strip().splitlines()
-    half = len(lines) // 2
-    return "\n".join(lines[:half] if lines[:half] == lines[half:] else lines)
+BANNER = re.compile(r"^vexaset [0-9]+\.[0-9]+\.[0-9]+, sets the time frame")
 
 
-def parse_write(stdout, stderr):
-    """What vexaset said, and the block read back as parse_read gives it;
-    HostFailure unless vexaset's own text says the block is in."""
-    said, dummy, rest = stdout.partition(MARK + "\n")
-    lines = said.splitlines()
-    failed = [line for line in lines if line.startswith("Error")]
-    if failed or "OK" not in lines:
-        raise HostFailure("\n".join(failed) or said.strip() or stderr.strip()
-                          or "vexaset gave nothing")
-    return parse_read(rest, stderr)
+def parse_write(stdout, stderr, vexaset="vexaset", vexaget="vexaget"):
+    """The block read back as parse_read gives it; HostFailure unless
+    vexaset's own text says the block is in."""
+    (said, dummy), (read_back, dummy) = parts_of(stdout, stderr, 2)
+    if not any(BANNER.match(line) for line in said):
+        raise foreign(vexaset, said, "vexaset")
+    failed = [line for line in said if line.startswith("Error")]
+    if failed or "OK" not in said:
+        raise HostFailure("\n".join(failed) or "\n".join(said))
+    return checked_read(vexaget, read_back)
+
+
+def words_of(found):
+    """A block as vexaget's words say it: the settings, or the bytes of a
+    block vexaset cannot have written."""
+    if found.get("valid"):
+        return in_words(found)
+    block = found.get("block", "")
+    return "not a block vexaset writes: %s\n" % " ".join(
+        block[index:index + 2] for index in range(0, len(block), 2))
 
 
 def as_settings(found):

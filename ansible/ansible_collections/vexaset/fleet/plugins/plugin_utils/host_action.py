@@ -11,6 +11,7 @@ __metaclass__ = type
 
 from ansible.errors import AnsibleActionFail
 from ansible.plugins.action import ActionBase
+from ansible_collections.vexaset.fleet.plugins.plugin_utils import fleet
 
 
 class HostAction(ActionBase):
@@ -19,8 +20,13 @@ class HostAction(ActionBase):
     _supports_check_mode = True
 
     def checked_parameters(self, argument_spec):
-        """The task's parameters, checked against `argument_spec`; a Windows
-        host refused before anything runs on it."""
+        """The task's parameters, checked against `argument_spec` as the user
+        wrote them and as Ansible's types make them; a Windows host refused
+        before anything runs on it."""
+        try:
+            fleet.refuse_coercions(self._task.args, argument_spec)
+        except fleet.ParameterError as error:
+            raise AnsibleActionFail(str(error)) from None
         dummy, params = self.validate_argument_spec(argument_spec=argument_spec)
         refuse_windows(self._connection)
         return params

@@ -57,6 +57,11 @@ def test_the_answers_and_the_words_of_each_form():
     assert fleet.in_words(off) == "time frame: off\ntimeout: 1 second\n"
 
 
+def run(command, cwd):
+    return subprocess.run(["sh", "-c", command], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          check=True, text=True, cwd=cwd)
+
+
 def test_a_folder_and_programs_of_any_name_stay_words_of_their_own(tmp_path):
     """The shell gets each name as one word, whatever it holds: a name in
     the play cannot become a command on the host."""
@@ -66,31 +71,59 @@ def test_a_folder_and_programs_of_any_name_stay_words_of_their_own(tmp_path):
     echo.write_text("#!/bin/sh\necho \"$# $PWD\"; cat\n")
     echo.chmod(0o755)
     wanted = fleet.wanted_settings(params())
-    command = fleet.write_command(str(folder), str(echo), str(echo), wanted)
-    done = subprocess.run(["sh", "-c", command], stdout=subprocess.PIPE, check=True, text=True)
-    said = done.stdout.split(fleet.MARK + "\n")
-    assert said[0] == "0 %s\ny\n01:00:00\n02:00:00\n30\n" % folder
-    assert said[1] == "1 %s\n" % folder
+    done = run(fleet.write_command(str(folder), str(echo), str(echo), wanted), tmp_path)
+    assert done.stdout == ("0 %s\ny\n01:00:00\n02:00:00\n30\n%s 0\n1 %s\n%s 0\n"
+                           % (folder, fleet.MARK, folder, fleet.MARK))
     assert not (tmp_path / "pwned").exists() and not (folder / "pwned").exists()
 
 
+def test_a_program_s_errors_come_after_its_output_whole(tmp_path):
+    """What a program writes to standard error never breaks into a line of
+    its output, however the two streams reach the controller."""
+    program = tmp_path / "program"
+    program.write_text("#!/bin/sh\nprintf '['; echo oops >&2; echo ']'; exit 2\n")
+    program.chmod(0o755)
+    done = run(fleet.read_command(str(tmp_path), str(program)), tmp_path)
+    assert done.stdout == "[]\noops\n%s 2\n" % fleet.MARK and done.stderr == ""
+
+
 JSON_ON = ('[{"file":"vexa.sys","valid":true,"timeframe":true,"start":"01:00:00",'
-           '"start_seconds":3600,"end":"02:00:00","end_seconds":7200,"timeout":30}]\n')
-WORDS_ON = "time frame: on, 01:00:00 to 02:00:00\ntimeout: 30 seconds\n"
-MISSING = 'Error opening "vexa.sys" for reading.\nError code 0x2: No such file or directory\n'
+           '"start_seconds":3600,"end":"02:00:00","end_seconds":7200,"timeout":30}]')
+MISSING = ['Error opening "vexa.sys" for reading.', "Error code 0x2: No such file or directory"]
+END = fleet.MARK + " %d"
 
 
-def test_what_vexaget_read():
-    found, words = fleet.parse_read(JSON_ON + fleet.MARK + "\n" + WORDS_ON, "")
+def output(*lines, **ends):
+    """Lines as a host gives them back: with LF, or a terminal's CR LF."""
+    return ends.get("end", "\n").join(lines) + ends.get("end", "\n")
+
+
+@pytest.mark.parametrize("end", ["\n", "\r\n"])
+def test_what_vexaget_read(end):
+    found = fleet.parse_read(output(JSON_ON, END % 0, end=end), "")
     assert fleet.as_settings(found) == fleet.wanted_settings(params())
-    assert words == WORDS_ON
+    assert fleet.words_of(found) == "time frame: on, 01:00:00 to 02:00:00\ntimeout: 30 seconds\n"
 
 
 @pytest.mark.parametrize("stdout, stderr, text", [
-    ('[{"file":"vexa.sys","error":"open failed","code":2}]\n' + fleet.MARK + "\n",
-     MISSING * 2, MISSING.strip()),
-    ("", "sh: 1: cd: can't cd to /nope\n", "sh: 1: cd: can't cd to /nope"),
-    (fleet.MARK + "\n", "sh: 1: vexaget: not found\n" * 2, "sh: 1: vexaget: not found"),
+    # vexaget's own lines, with or without a terminal's line ends.
+    (output('[{"file":"vexa.sys","error":"open failed","code":2}]', *MISSING + [END % 2]), "",
+     "\n".join(MISSING)),
+    (output('[{"file":"vexa.sys","error":"open failed","code":2}]', *MISSING + [END % 2],
+            end="\r\n"), "Shared connection to 127.0.1.1 closed.\r\n", "\n".join(MISSING)),
+    ('[{"file":"vexa.sys","error":"open failed","code":2}]\n' + END % 2 + "\n", "",
+     "open failed"),
+    # The shell's, when it could not enter the folder or run the program.
+    ("/bin/sh: 1: cd: can't cd to /nope\n", "", "/bin/sh: 1: cd: can't cd to /nope"),
+    ("", "Shared connection to 127.0.1.1 closed.\n", "Shared connection to 127.0.1.1 closed."),
+    ("", "", "the host printed nothing"),
+    (output("/bin/sh: 1: vexaget: not found", END % 127), "", "/bin/sh: 1: vexaget: not found"),
+    (output(END % 126), "", "the host could not run the program"),
+    # A program that is not vexaget.
+    (output("--json", END % 0), "", "vexaget printed '--json', not what vexaget prints"),
+    (output(END % 0), "", "vexaget printed nothing, not what vexaget prints"),
+    (output('[{"valid":true}]', END % 0), "",
+     "vexaget printed '[{\"valid\":true}]', not what vexaget prints"),
 ])
 def test_what_the_host_said_when_it_could_not_read(stdout, stderr, text):
     with pytest.raises(fleet.HostFailure) as failed:
@@ -98,20 +131,69 @@ def test_what_the_host_said_when_it_could_not_read(stdout, stderr, text):
     assert str(failed.value) == text
 
 
-UPDATE = "Opening vexa.sys\nWriting...\nOK\nClosing vexa.sys\n"
+UPDATE = ["vexaset 1.0.0, sets the time frame and timeout in \"vexa.sys\"", "; Timer=30",
+          "Opening vexa.sys", "Writing...", "OK", "Closing vexa.sys"]
 
 
 def test_the_write_is_proven_by_vexaset_s_text_alone():
-    read_back = JSON_ON + fleet.MARK + "\n" + WORDS_ON
-    found, _ = fleet.parse_write("vexaset 1.0.0\n; Timer=30\n" + UPDATE + fleet.MARK + "\n"
-                                 + read_back, "")
+    read_back = [JSON_ON, END % 0]
+    found = fleet.parse_write(output(*UPDATE + [END % 0] + read_back), "")
     assert found["timeout"] == 30
-    refused = ('Opening vexa.sys\nError opening "vexa.sys" for read/write.\n'
-               "Error code 0x1: Operation not permitted\n")
-    for said, text in [(refused, 'Error opening "vexa.sys" for read/write.\n'
-                                 "Error code 0x1: Operation not permitted"),
-                       ('\nInput ended, "vexa.sys" was not changed.\n',
-                        'Input ended, "vexa.sys" was not changed.')]:
+    refused = UPDATE[:3] + ['Error opening "vexa.sys" for read/write.',
+                            "Error code 0x1: Operation not permitted"]
+    for said, text in [
+            (refused, 'Error opening "vexa.sys" for read/write.\n'
+                      "Error code 0x1: Operation not permitted"),
+            (UPDATE[:1] + ['Input ended, "vexa.sys" was not changed.'],
+             UPDATE[0] + '\nInput ended, "vexa.sys" was not changed.'),
+            (["n", "30"], "vexaset printed 'n', not what vexaset prints"),
+            ([], "vexaset printed nothing, not what vexaset prints"),
+            (["OK"], "vexaset printed 'OK', not what vexaset prints")]:
         with pytest.raises(fleet.HostFailure) as failed:
-            fleet.parse_write(said + fleet.MARK + "\n" + read_back, "")
+            fleet.parse_write(output(*said + [END % 0] + read_back), "")
         assert str(failed.value) == text
+
+
+def test_a_block_vexaset_cannot_have_written_in_vexaget_s_words():
+    found = {"file": "vexa.sys", "valid": False, "block": "1e000210" + "0" * 24}
+    assert fleet.words_of(found) == ("not a block vexaset writes: 1e 00 02 10"
+                                     + " 00" * 12 + "\n")
+
+
+@pytest.mark.parametrize("args, text", [
+    ({"timeout": True}, "timeout: True is a boolean, not a number"),
+    ({"path": False}, "path: False is a boolean, not a text"),
+    ({"vexaget": True, "timeout": 3}, "vexaget: True is a boolean, not a text"),
+    ({"start": 3600}, "start: YAML read an unquoted time as the number 3600; quote it,"
+                      " as start: '01:00:00'"),
+    ({"end": 7384}, "end: YAML read an unquoted time as the number 7384; quote it,"
+                    " as end: '02:03:04'"),
+])
+def test_what_ansible_would_coerce_is_refused_naming_it(args, text):
+    with pytest.raises(fleet.ParameterError) as refused:
+        fleet.refuse_coercions(args, fleet.SETTINGS_SPEC)
+    assert str(refused.value) == text
+
+
+def test_what_the_user_meant_passes():
+    fleet.refuse_coercions({"path": "/srv", "timeframe": True, "start": "01:00:00",
+                            "end": "02:00:00", "timeout": 30}, fleet.SETTINGS_SPEC)
+    fleet.refuse_coercions({"path": "/srv", "timeframe": "yes", "timeout": "30"},
+                           fleet.SETTINGS_SPEC)
+
+
+def test_check_mode_foresees_a_file_that_cannot_be_written(tmp_path):
+    (tmp_path / "vexa.sys").write_bytes(bytes(512))
+    done = run(fleet.writable_command(str(tmp_path)), tmp_path)
+    assert fleet.parse_writable(done.stdout, done.stderr) is None
+    empty = tmp_path / "empty"
+    empty.mkdir()
+    done = run(fleet.writable_command(str(empty)), tmp_path)
+    with pytest.raises(fleet.HostFailure) as failed:
+        fleet.parse_writable(done.stdout, done.stderr)
+    assert str(failed.value) == "vexa.sys cannot be written, so the run would fail: test -w says so"
+    assert not (empty / "vexa.sys").exists()
+    said = output("/bin/sh: 1: cannot create vexa.sys: Read-only file system", END % 2)
+    with pytest.raises(fleet.HostFailure) as failed:
+        fleet.parse_writable(said, "")
+    assert str(failed.value).endswith(": /bin/sh: 1: cannot create vexa.sys: Read-only file system")
