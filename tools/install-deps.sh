@@ -16,6 +16,7 @@ packages=(
     python3-jsonschema python3-yaml                         # the package managers' manifests
     wixl msitools                                           # the Windows Installer packages
     ansible busybox-static python3-pytest                   # the Ansible collection, its plays,
+    openssh-server openssh-client sudo zsh nftables         # its hosts over SSH, one cut off,
     pylint pycodestyle yamllint                             # its unit tests and sanity checks
     g++-i686-linux-gnu g++-aarch64-linux-gnu qemu-user-static  # static Linux builds, arm64 emulated
     locales libc-l10n                                       # the system's text in other languages
@@ -53,7 +54,16 @@ install_missing() {
     echo "Installing: ${missing[*]}"
     dpkg --print-foreign-architectures | grep -qx i386 || as_root dpkg --add-architecture i386
     [ -n "$updated" ] || { as_root apt-get update -qq; updated=yes; }
+    # Installing a service starts nothing here: the SSH hosts' sshd's are
+    # the tests' own, on loopback, and stop with them.
+    local policy=/usr/sbin/policy-rc.d made_policy=""
+    if [ ! -e "$policy" ]; then
+        printf '#!/bin/sh\nexit 101\n' | as_root tee "$policy" >/dev/null
+        as_root chmod 755 "$policy"
+        made_policy=yes
+    fi
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+    [ -z "$made_policy" ] || as_root rm -f "$policy"
 }
 
 install_missing "${packages[@]}"

@@ -5,6 +5,8 @@ this machine, each a folder of its own with its own vexa.sys:
     fleet_plays.py local VEXASET VEXAGET     50 hosts on the local connection, forks 10
     fleet_plays.py chroot VEXASET VEXAGET    root folders with a static shell, the
                                              static programs and vexa.sys, no Python
+    fleet_plays.py ssh VEXASET VEXAGET       50 hosts over real SSH (ssh_hosts.py),
+                                             the static programs on each
 
 Every verdict is the play's own (its JSON callback's results per host)
 and the bytes of each host's file. The exit status is VEXASET_SKIP_STATUS,
@@ -22,6 +24,8 @@ import sys
 import tempfile
 import time
 import unittest
+
+import ssh_hosts
 
 COLLECTIONS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SKIPPED = int(os.environ.get("VEXASET_SKIP_STATUS", "1"))
@@ -121,24 +125,28 @@ class Fleet:
         return path
 
 
-def play(root, inventory, task, *options, check=False, popen=False):
-    """ansible-playbook over the fleet with one task; its JSON results."""
+def play(root, inventory, task, *options, check=False, popen=False, env=None):
+    """ansible-playbook over the fleet with one task, or a list of tasks;
+    its JSON results (a list of them for a list)."""
     path = os.path.join(root, "play.yml")
+    tasks = task if isinstance(task, list) else [task]
     with open(path, "w") as f:
-        json.dump([{"hosts": "fleet", "gather_facts": False, "tasks": [task]}], f)
+        json.dump([{"name": "fleet", "hosts": "fleet", "gather_facts": False, "tasks": tasks}], f)
     command = ["ansible-playbook", "-i", inventory, "--forks", "10", path, *options]
     if check:
         command.append("--check")
     env = dict(os.environ, ANSIBLE_COLLECTIONS_PATH=COLLECTIONS, ANSIBLE_STDOUT_CALLBACK="json",
-               ANSIBLE_LOCALHOST_WARNING="False", ANSIBLE_NOCOLOR="1")
+               ANSIBLE_LOCALHOST_WARNING="False", ANSIBLE_NOCOLOR="1", **(env or {}))
     if popen:
         return subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL, process_group=0)
     done = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                           timeout=600)
     report = json.loads(done.stdout)
-    [results] = [task["hosts"] for task in report["plays"][0]["tasks"]] or [{}]
-    return done.returncode, results
+    results = [task["hosts"] for task in report["plays"][0]["tasks"]]
+    if isinstance(task, list):
+        return done.returncode, results + [{}] * (len(tasks) - len(results))
+    return done.returncode, (results or [{}])[0]
 
 
 def settings_task(**changes):
@@ -337,8 +345,163 @@ class ChrootFleet(unittest.TestCase):
             self.assertEqual((status, changed_hosts(results)), (0, []), results)
 
 
+# 50 hosts over SSH: root logins (bash), users with zsh or dash who become
+# root through sudo, Python-less ChrootDirectory logins (busybox sh).
+SSH_KINDS = "rrrrrzdcrr" * 5
+# An address on loopback where no sshd listens: a host unreachable from
+# the start.
+UNREACHABLE = ("gone ansible_host=127.0.1.250 ansible_port=%d ansible_user=root "
+               "ansible_ssh_private_key_file=%s vexa_path=/srv")
+NFT_TABLE = "vexaset_fleet_test"
+
+
+class SshFleet(unittest.TestCase):
+    """The plays over real SSH with Ansible's defaults (a terminal for each
+    command, ControlPersist), and with a terminal or pipelining changed."""
+    maxDiff = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.holder = tempfile.TemporaryDirectory(prefix="vexaset-ssh-", dir="/run")
+        cls.hosts = ssh_hosts.SshHosts(cls.holder.name, SSH_KINDS, PROGRAMS)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.hosts.stop()
+        cls.holder.cleanup()
+
+    def setUp(self):
+        rng = random.Random(31)
+        for host in self.hosts.hosts:
+            with open(self.target(host), "wb") as f:
+                f.write(rng.randbytes(rng.randrange(512, 800)))
+            self.hosts.hand_over(host)
+        self.same = self.hosts.hosts[::3]
+        for host in self.same:
+            subprocess.run([PROGRAMS["vexaset"]], input=ANSWERS, cwd=host.folder, check=True,
+                           stdout=subprocess.DEVNULL)
+        self.block = vexaset_block(ANSWERS)
+
+    @staticmethod
+    def target(host):
+        return os.path.join(host.folder, "vexa.sys")
+
+    def contents(self):
+        found = {}
+        for host in self.hosts.hosts:
+            with open(self.target(host), "rb") as f:
+                found[host.name] = f.read()
+        return found
+
+    def inventory(self, *extra, unreachable=False):
+        path = os.path.join(self.hosts.top, "inventory.ini")
+        with open(path, "w") as f:
+            f.write("[fleet]\n")
+            for host in self.hosts.hosts:
+                f.write("%s %s\n" % (self.hosts.inventory_line(host), " ".join(extra)))
+            if unreachable:
+                f.write(UNREACHABLE % (ssh_hosts.FIRST_PORT + 250,
+                                       os.path.join(self.hosts.top, "client")) + "\n")
+            f.write("[fleet:vars]\nvexaset_program=%s\nvexaget_program=%s\n"
+                    % (PROGRAMS["vexaset"], PROGRAMS["vexaget"]))
+        return path
+
+    def play(self, inventory, *tasks, check=False, options=()):
+        return play(self.hosts.top, inventory, list(tasks), *options, check=check,
+                    env=self.hosts.environment())
+
+    def test_check_converge_and_again_with_ansible_defaults(self):
+        inventory = self.inventory(unreachable=True)
+        before = self.contents()
+        names = sorted(host.name for host in self.hosts.hosts)
+        differ = sorted(set(names) - {host.name for host in self.same})
+        status, [results] = self.play(inventory, settings_task(), check=True, options=["--diff"])
+        self.assertNotEqual(status, 0)
+        self.assertTrue(results["gone"].get("unreachable"), results["gone"])
+        self.assertEqual(changed_hosts(results), differ)
+        for name in names:
+            self.assertFalse(results[name].get("failed"), results[name])
+        for name in differ:
+            self.assertIn("time frame: on, 01:00:00 to 02:00:00", results[name]["diff"]["after"])
+        self.assertEqual(self.contents(), before, "check mode changed a byte")
+        status, [results] = self.play(inventory, settings_task())
+        self.assertEqual(changed_hosts(results), differ)
+        self.assertEqual(self.contents(), {h: patched(c, self.block) for h, c in before.items()})
+        status, [settings, info] = self.play(inventory, settings_task(), info_task())
+        self.assertEqual(changed_hosts(settings), [])
+        self.assertEqual(failures(settings), {"gone": settings["gone"]["msg"]})
+        for host in self.hosts.hosts:
+            self.assertEqual(info[host.name]["settings"]["timeout"], 30, info[host.name])
+
+    def test_with_a_terminal_or_not_and_pipelining_on_or_off(self):
+        for extra in (["ansible_ssh_use_tty=false"], ["ansible_ssh_pipelining=true"],
+                      ["ansible_ssh_pipelining=true", "ansible_ssh_use_tty=false"]):
+            with self.subTest(extra=extra):
+                self.setUp()
+                before = self.contents()
+                status, [settings, info] = self.play(self.inventory(*extra), settings_task(),
+                                                     info_task())
+                self.assertEqual(status, 0, failures(settings))
+                self.assertEqual(self.contents(),
+                                 {h: patched(c, self.block) for h, c in before.items()})
+                for host in self.hosts.hosts:
+                    self.assertEqual(info[host.name]["settings"]["timeout"], 30)
+
+    def test_failures_say_what_the_host_said(self):
+        broken = self.hosts.hosts[1]
+        os.remove(self.target(broken))
+        status, [results] = self.play(self.inventory(), settings_task(vexaget="/bin/echo"),
+                                      check=True)
+        self.assertEqual(results[self.hosts.hosts[0].name]["msg"],
+                         "/bin/echo printed '--json', not what vexaget prints")
+        status, [results] = self.play(self.inventory(), settings_task())
+        self.assertEqual(results[broken.name]["msg"], 'Error opening "vexa.sys" for reading.\n'
+                         "Error code 0x2: No such file or directory")
+        for host in self.hosts.hosts[2:]:
+            self.assertFalse(results[host.name].get("failed"), results[host.name])
+
+    def test_a_host_cut_off_part_way(self):
+        if not nft("add", "table", "inet", NFT_TABLE):
+            self.skipTest("needs nftables: nft could not add a table")
+        try:
+            cut = self.hosts.hosts[4]
+            rule = ["add", "rule", "inet", NFT_TABLE, "output", "ip", "daddr", cut.address,
+                    "tcp", "dport", str(cut.port), "reject", "with", "tcp", "reset"]
+            self.assertTrue(nft("add", "chain", "inet", NFT_TABLE, "output",
+                                "{ type filter hook output priority 0 ; }"))
+            cut_off = {"ansible.builtin.command": {"argv": ["nft"] + rule},
+                       "delegate_to": "localhost", "run_once": True,
+                       "vars": {"ansible_connection": "local"}}
+            before = self.contents()
+            status, [read, dummy, settings] = self.play(self.inventory(), info_task(), cut_off,
+                                                        settings_task())
+            self.assertFalse(read[cut.name].get("failed"), read[cut.name])
+            self.assertTrue(settings[cut.name].get("unreachable")
+                            or settings[cut.name].get("failed"), settings[cut.name])
+            after = self.contents()
+            self.assertEqual(after[cut.name], before[cut.name])
+            for host in self.hosts.hosts:
+                if host is not cut:
+                    self.assertEqual(after[host.name], patched(before[host.name], self.block))
+        finally:
+            nft("delete", "table", "inet", NFT_TABLE)
+
+
+def failures(results):
+    """The hosts that failed or could not be reached, and what they said."""
+    return {host: result.get("msg") for host, result in results.items()
+            if result.get("failed") or result.get("unreachable")}
+
+
+def nft(*words):
+    return subprocess.run(["nft", *words], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode == 0
+
+
 def lacking(kind):
     needs = [tool for tool in ("ansible-playbook",) if shutil.which(tool) is None]
+    if kind == "ssh":
+        needs += ssh_hosts.lacking()
     if kind == "chroot":
         if os.geteuid() != 0 or shutil.which("chroot") is None:
             needs.append("chroot, as root")
@@ -354,7 +517,7 @@ def main():
     if needs:
         print("skipped: needs " + ", ".join(needs))
         return SKIPPED
-    group = LocalFleet if kind == "local" else ChrootFleet
+    group = {"local": LocalFleet, "chroot": ChrootFleet, "ssh": SshFleet}[kind]
     suite = unittest.defaultTestLoader.loadTestsFromTestCase(group)
     return 0 if unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful() else 1
 
