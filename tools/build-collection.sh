@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Ansible collection vexaset.fleet with ansible-galaxy into
-# FOLDER: vexaset-fleet-VERSION.tar.gz, the same bytes from the same
+# FOLDER: vexaset-fleet-VERSION.tar.gz, with the project's LICENSE and
+# CHANGELOG.md, the same bytes from the same
 # source wherever, whenever and in whichever time zone it is built. Its
 # files are copied with the source date as their time (SOURCE_DATE_EPOCH
 # when set, else the commit's, as the programs' builds take it), and
@@ -18,6 +19,8 @@ stamp=$(TZ=UTC date -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$source_dir/ansible/ansible_collections/vexaset/fleet" "$work/fleet"
+# The project's license and changelog, which cover the collection too.
+cp "$source_dir/LICENSE" "$source_dir/CHANGELOG.md" "$work/fleet/"
 find "$work/fleet" \( -name __pycache__ -o -name .pytest_cache \) -prune -exec rm -rf {} +
 find "$work/fleet" -exec touch -h -d "$stamp UTC" {} +
 (cd "$work/fleet" && TZ=UTC faketime -f "$stamp" \

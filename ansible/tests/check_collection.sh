@@ -20,6 +20,10 @@ tarball=$work/first/vexaset-fleet-$version.tar.gz
 cmp "$tarball" "$work/second/vexaset-fleet-$version.tar.gz"
 echo "vexaset-fleet-$version.tar.gz: the same bytes from both builds"
 tar -tzf "$tarball" | sort | grep -E '^plugins/.*\.py$'
+for file in LICENSE CHANGELOG.md; do
+    tar -xzOf "$tarball" "$file" | cmp - "$source/$file"
+done
+echo "the tarball holds the project's LICENSE and CHANGELOG.md"
 ansible-galaxy collection install -p "$work/installed" "$tarball" >/dev/null 2>&1
 for module in settings settings_info; do
     rendered=$(ANSIBLE_COLLECTIONS_PATH="$work/installed" ansible-doc "vexaset.fleet.$module")
