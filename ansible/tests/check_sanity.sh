@@ -26,6 +26,22 @@ pycodestyle --max-line-length 160 --ignore "$(paste -sd, "$settings/pep8/current
 yamllint -s -d '{extends: default, rules: {line-length: {max: 160}}}' \
     "$collection/galaxy.yml" "$collection/meta/runtime.yml"
 echo "pylint, pycodestyle and yamllint: nothing to say"
+# validate-modules as ansible-test runs it, with Debian's voluptuous in
+# place of the virtual environment it would download. The modules are the
+# documentation of the action plugins, which check their own parameters
+# (test_documentation.py holds both to one spec): no --arg-spec. The
+# collection is under the MIT license, so the GPLv3 header validate-modules
+# asks of Ansible's own modules is no finding here.
+validate=$settings/validate-modules
+findings=$(cd "$collection" && PYTHONPATH="$validate:$collections" ANSIBLE_COLLECTIONS_PATH="$collections" \
+    /usr/bin/python3 "$validate/validate.py" --format plain -w \
+    --collection ansible_collections/vexaset/fleet --collection-version "$(sed -n 's/^version: *//p' galaxy.yml)" \
+    plugins/modules/*.py | grep -v ': Emissing-gplv3-license ' || true)
+if [ -n "$findings" ]; then
+    echo "$findings"
+    exit 1
+fi
+echo "validate-modules: nothing to say"
 # As ansible-test units runs them: through its pytest plugin for collections.
 plugins=$(dirname "$settings")/../target/pytest/plugins
 (cd "$collection" && PYTHONPATH="$plugins" ANSIBLE_COLLECTIONS_PATH="$collections" \

@@ -22,5 +22,6 @@ options:
 attributes:
   platform:
     platforms: posix
+    support: full
     description: Any host with a POSIX shell; a host that Ansible treats as Windows is refused.
 """

@@ -33,7 +33,7 @@ description:
     C(vexaset.exe < answers.txt) from the deployment's own script instead;
     see the collection's README.
 version_added: 1.0.0
-author: the vexaset developers
+author: the vexaset developers (!UNKNOWN)
 extends_documentation_fragment:
   - vexaset.fleet.host
 options:

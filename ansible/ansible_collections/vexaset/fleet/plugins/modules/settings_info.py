@@ -18,7 +18,7 @@ description:
     reaches it, as M(vexaset.fleet.settings) says; audit a Windows fleet
     with C(vexaget.exe --json) from the deployment's own script.
 version_added: 1.0.0
-author: the vexaset developers
+author: the vexaset developers (!UNKNOWN)
 extends_documentation_fragment:
   - vexaset.fleet.host
 attributes:
