@@ -28,7 +28,6 @@ INFO_SPEC = {
     "vexaget": {"type": "str", "default": "vexaget"},
 }
 LARGEST_TIMEOUT = 65535
-SECONDS_OF_A_DAY = 86400
 CLOCK = re.compile(r"^([0-9]{2}):([0-9]{2}):([0-9]{2})$")
 # Between the outputs of the programs that one command runs.
 MARK = "--- vexaset.fleet ---"
@@ -50,7 +49,7 @@ def refuse_coercions(args, spec):
                                  % (name, value, "a number" if kind == "int" else "a text"))
         if name in ("start", "end") and isinstance(value, int):
             raise ParameterError("%s: YAML read an unquoted time as the number %d; quote it,"
-                                 " as %s: '%s'" % (name, value, name, clock(value % SECONDS_OF_A_DAY)))
+                                 " as %s: '%s'" % (name, value, name, clock(value)))
 
 
 def seconds_of(name, text):

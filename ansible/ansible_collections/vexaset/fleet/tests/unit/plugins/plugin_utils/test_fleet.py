@@ -48,6 +48,18 @@ def test_what_no_host_could_take_names_its_parameter(changes, named):
     assert str(refused.value).startswith(named + ":")
 
 
+@pytest.mark.parametrize("changes, text", [
+    ({"start": None}, "start: required when timeframe is true"),
+    ({"timeframe": False}, "start: given, but timeframe is false"),
+    ({"timeout": 65536}, "timeout: 65536 is not from 0 to 65535"),
+    ({"start": "02:00:00"}, "start: 02:00:00 is not before end 02:00:00"),
+])
+def test_each_refusal_says_why(changes, text):
+    with pytest.raises(fleet.ParameterError) as refused:
+        fleet.wanted_settings(params(**changes))
+    assert str(refused.value) == text
+
+
 def test_the_answers_and_the_words_of_each_form():
     on = fleet.wanted_settings(params())
     off = fleet.wanted_settings(params(timeframe=False, start=None, end=None, timeout=1))
@@ -124,6 +136,8 @@ def test_what_vexaget_read(end):
     (output(END % 0), "", "vexaget printed nothing, not what vexaget prints"),
     (output('[{"valid":true}]', END % 0), "",
      "vexaget printed '[{\"valid\":true}]', not what vexaget prints"),
+    # A line of a program's own that looks like a status is no end of part.
+    (output(" 2", END % 0), "", "vexaget printed ' 2', not what vexaget prints"),
 ])
 def test_what_the_host_said_when_it_could_not_read(stdout, stderr, text):
     with pytest.raises(fleet.HostFailure) as failed:
@@ -152,6 +166,9 @@ def test_the_write_is_proven_by_vexaset_s_text_alone():
         with pytest.raises(fleet.HostFailure) as failed:
             fleet.parse_write(output(*said + [END % 0] + read_back), "")
         assert str(failed.value) == text
+    with pytest.raises(fleet.HostFailure) as failed:
+        fleet.parse_write(output(*UPDATE + [END % 0, "--json", END % 0]), "")
+    assert str(failed.value) == "vexaget printed '--json', not what vexaget prints"
 
 
 def test_a_block_vexaset_cannot_have_written_in_vexaget_s_words():
@@ -168,6 +185,9 @@ def test_a_block_vexaset_cannot_have_written_in_vexaget_s_words():
                       " as start: '01:00:00'"),
     ({"end": 7384}, "end: YAML read an unquoted time as the number 7384; quote it,"
                     " as end: '02:03:04'"),
+    # What was written, even past a day: its check then says what is wrong.
+    ({"end": 90000}, "end: YAML read an unquoted time as the number 90000; quote it,"
+                     " as end: '25:00:00'"),
 ])
 def test_what_ansible_would_coerce_is_refused_naming_it(args, text):
     with pytest.raises(fleet.ParameterError) as refused:
