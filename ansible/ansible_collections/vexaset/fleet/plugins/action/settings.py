@@ -23,21 +23,24 @@ class ActionModule(HostAction):
         except fleet.ParameterError as error:
             raise AnsibleActionFail(str(error)) from None
         try:
-            before = self.run_on_host(
-                fleet.read_command(params["path"], params["vexaget"]),
-                lambda stdout, stderr: fleet.parse_read(stdout, stderr, params["vexaget"]))
-            changed = not before.get("valid") or fleet.as_settings(before) != wanted
-            after = before
-            if changed and self._play_context.check_mode:
-                self.run_on_host(fleet.writable_command(params["path"]), fleet.parse_writable)
-                after = dict(wanted, file=before["file"])
-            elif changed:
-                after = self.run_on_host(
-                    fleet.write_command(params["path"], params["vexaset"], params["vexaget"],
-                                        wanted),
-                    lambda stdout, stderr: fleet.parse_write(stdout, stderr, params["vexaset"],
-                                                             params["vexaget"]))
-                if fleet.as_settings(after) != wanted:
+            if self._play_context.check_mode:
+                before = self.run_on_host(
+                    fleet.read_command(params["path"], params["vexaget"]),
+                    lambda stdout, stderr: fleet.parse_read(stdout, stderr, params["vexaget"]))
+                changed = not before.get("valid") or fleet.as_settings(before) != wanted
+                after = before
+                if changed:
+                    self.run_on_host(fleet.writable_command(params["path"]),
+                                     fleet.parse_writable)
+                    after = dict(wanted, file=before["file"])
+            else:
+                # One round trip: the host reads, and writes only what differs.
+                before, after, changed = self.run_on_host(
+                    fleet.converge_command(params["path"], params["vexaset"], params["vexaget"],
+                                           wanted),
+                    lambda stdout, stderr: fleet.parse_converge(
+                        stdout, stderr, params["vexaset"], params["vexaget"], wanted))
+                if changed and fleet.as_settings(after) != wanted:
                     raise fleet.HostFailure("read back, the block holds %s, not %s"
                                             % (fleet.as_settings(after), wanted))
         except fleet.HostFailure as failure:

@@ -135,6 +135,22 @@ def writable_command(path):
                             " echo %s $?;" % shlex.quote(MARK)])
 
 
+def converge_command(path, vexaset, vexaget, wanted):
+    """In the folder `path`, in one round trip: vexaget's JSON; then, where
+    the file could be read and vexaget's answers for it are not the wanted
+    ones, the answers fed to vexaset and the block read back as
+    write_command reads it; else a line MARK same."""
+    typed = "printf '%%s\\n' %s" % " ".join(shlex.quote(answer) for answer in answers(wanted))
+    program = shlex.quote(vexaget)
+    same = ('[ "$status" -gt 1 ] || [ "$(%s --answers 2>/dev/null)" = "$(%s)" ]'
+            % (program, typed))
+    feed = "%s | %s" % (typed, shlex.quote(vexaset))
+    return in_folder(path, [program_step("%s --json" % program),
+                            "if %s; then echo %s; else %s %s fi;"
+                            % (same, shlex.quote(SAME), program_step(feed),
+                               program_step("%s --json" % program))])
+
+
 class HostFailure(Exception):
     """What the host said when it could not do what was asked."""
 
@@ -142,6 +158,8 @@ class HostFailure(Exception):
 # The shell's statuses for a program it could not run.
 NOT_RUN = (126, 127)
 PART_END = re.compile("^" + re.escape(MARK) + " ([0-9]+)$")
+# The end of a converge that found the wanted settings: nothing written.
+SAME = MARK + " same"
 
 
 def parts_of(stdout, stderr, count):
@@ -153,8 +171,8 @@ def parts_of(stdout, stderr, count):
     parts, current = [], []
     for line in lines:
         end = PART_END.match(line)
-        if end:
-            parts.append((current, int(end.group(1))))
+        if end or line == SAME:
+            parts.append((current, int(end.group(1)) if end else None))
             current = []
         elif line:
             current.append(line)
@@ -218,6 +236,25 @@ def parse_write(stdout, stderr, vexaset="vexaset", vexaget="vexaget"):
     """The block read back as parse_read gives it; HostFailure unless
     vexaset's own text says the block is in."""
     (said, dummy), (read_back, dummy) = parts_of(stdout, stderr, 2)
+    return written(said, read_back, vexaset, vexaget)
+
+
+def parse_converge(stdout, stderr, vexaset, vexaget, wanted):
+    """The block before and after a converge, and whether it was written;
+    HostFailure as parse_read and parse_write fail."""
+    parts = parts_of(stdout, stderr, 2)
+    before = checked_read(vexaget, parts[0][0])
+    if parts[1][1] is None:
+        if not before.get("valid") or as_settings(before) != wanted:
+            raise HostFailure("%s --answers gives the wanted settings, but its JSON %s"
+                              % (vexaget, as_settings(before)))
+        return before, before, False
+    if len(parts) < 3:
+        raise HostFailure("\n".join(parts[1][0]) or "the host printed nothing after vexaset")
+    return before, written(parts[1][0], parts[2][0], vexaset, vexaget), True
+
+
+def written(said, read_back, vexaset, vexaget):
     if not any(BANNER.match(line) for line in said):
         raise foreign(vexaset, said, "vexaset")
     failed = [line for line in said if line.startswith("Error")]

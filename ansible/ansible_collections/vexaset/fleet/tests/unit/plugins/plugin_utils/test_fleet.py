@@ -217,3 +217,59 @@ def test_check_mode_foresees_a_file_that_cannot_be_written(tmp_path):
     with pytest.raises(fleet.HostFailure) as failed:
         fleet.parse_writable(said, "")
     assert str(failed.value).endswith(": /bin/sh: 1: cannot create vexa.sys: Read-only file system")
+
+
+FAKE_VEXAGET = """#!/bin/sh
+case $1 in
+--json) cat json; [ -e broken ] && { echo 'Error opening "vexa.sys" for reading.' >&2; exit 2; }; exit 0 ;;
+--answers) cat answers ;;
+esac
+"""
+FAKE_VEXASET = """#!/bin/sh
+cat > fed
+echo 'vexaset 1.0.0, sets the time frame and timeout in "vexa.sys"'
+echo OK
+"""
+
+
+@pytest.mark.parametrize("held, broken, changed", [
+    ("y\n01:00:00\n02:00:00\n30\n", False, False),
+    ("n\n5\n", False, True),
+    ("", False, True),
+    ("y\n01:00:00\n02:00:00\n30\n", True, None),
+])
+def test_one_round_trip_writes_only_what_differs(tmp_path, held, broken, changed):
+    for name, text in (("vexaget", FAKE_VEXAGET), ("vexaset", FAKE_VEXASET)):
+        (tmp_path / name).write_text(text)
+        (tmp_path / name).chmod(0o755)
+    (tmp_path / "json").write_text(
+        '[{"file":"vexa.sys","error":"open failed","code":2}]\n' if broken else JSON_ON + "\n")
+    (tmp_path / "answers").write_text(held)
+    if broken:
+        (tmp_path / "broken").write_text("")
+    wanted = fleet.wanted_settings(params())
+    done = run(fleet.converge_command(str(tmp_path), str(tmp_path / "vexaset"),
+                                      str(tmp_path / "vexaget"), wanted), tmp_path)
+
+    def parse():
+        return fleet.parse_converge(done.stdout, done.stderr, "vexaset", "vexaget", wanted)
+    if changed is None:
+        with pytest.raises(fleet.HostFailure) as failed:
+            parse()
+        assert str(failed.value) == 'Error opening "vexa.sys" for reading.'
+        assert not (tmp_path / "fed").exists()
+        return
+    before, after, written = parse()
+    assert written == changed and fleet.as_settings(after) == wanted
+    assert (tmp_path / "fed").exists() == changed
+    if changed:
+        assert (tmp_path / "fed").read_text() == "y\n01:00:00\n02:00:00\n30\n"
+
+
+def test_a_converge_that_contradicts_itself_fails():
+    said = output('[{"file":"vexa.sys","valid":true,"timeframe":false,"start":"00:00:00",'
+                  '"start_seconds":0,"end":"00:00:00","end_seconds":0,"timeout":5}]',
+                  END % 0, fleet.SAME)
+    with pytest.raises(fleet.HostFailure) as failed:
+        fleet.parse_converge(said, "", "vexaset", "vexaget", fleet.wanted_settings(params()))
+    assert str(failed.value).startswith("vexaget --answers gives the wanted settings, but its JSON")
