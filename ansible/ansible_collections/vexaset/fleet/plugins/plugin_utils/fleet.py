@@ -142,7 +142,9 @@ def converge_command(path, vexaset, vexaget, wanted):
     write_command reads it; else a line MARK same."""
     typed = "printf '%%s\\n' %s" % " ".join(shlex.quote(answer) for answer in answers(wanted))
     program = shlex.quote(vexaget)
-    same = ('[ "$status" -gt 1 ] || [ "$(%s --answers 2>/dev/null)" = "$(%s)" ]'
+    # Its errors in what is compared (never equal to answers): a rescue
+    # host may have no /dev/null to send them to.
+    same = ('[ "$status" -gt 1 ] || [ "$(%s --answers 2>&1)" = "$(%s)" ]'
             % (program, typed))
     feed = "%s | %s" % (typed, shlex.quote(vexaset))
     return in_folder(path, [program_step("%s --json" % program),
