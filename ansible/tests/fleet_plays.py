@@ -460,6 +460,21 @@ class SshFleet(unittest.TestCase):
         for host in self.hosts.hosts[2:]:
             self.assertFalse(results[host.name].get("failed"), results[host.name])
 
+    def test_bad_parameters_touch_no_host(self):
+        spy, log = spy_program(self.hosts.top)
+        before = self.contents()
+        for changes, named in (({"timeout": True}, "timeout"), ({"start": 3600}, "start"),
+                               ({"end": "24:00:00"}, "end"), ({"bogus": 1}, "bogus")):
+            with self.subTest(changes):
+                status, [results] = self.play(self.inventory(),
+                                              settings_task(vexaset=spy, vexaget=spy, **changes))
+                self.assertNotEqual(status, 0)
+                for host in self.hosts.hosts:
+                    self.assertTrue(results[host.name].get("failed"), results[host.name])
+                    self.assertIn(named, results[host.name]["msg"])
+        self.assertFalse(os.path.exists(log), "a host's program ran")
+        self.assertEqual(self.contents(), before)
+
     def test_a_host_cut_off_part_way(self):
         if not nft("add", "table", "inet", NFT_TABLE):
             self.skipTest("needs nftables: nft could not add a table")
