@@ -460,6 +460,30 @@ class SshFleet(unittest.TestCase):
         for host in self.hosts.hosts[2:]:
             self.assertFalse(results[host.name].get("failed"), results[host.name])
 
+    def test_a_run_killed_part_way(self):
+        before = self.contents()
+        new = {host: patched(content, self.block) for host, content in before.items()}
+        running = play(self.hosts.top, self.inventory(), [settings_task()], popen=True,
+                       env=self.hosts.environment())
+        try:
+            deadline = time.monotonic() + 300
+            while sum(c != before[h] for h, c in self.contents().items()) < 3:
+                self.assertIsNone(running.poll(), "the play ended before it could be killed")
+                self.assertLess(time.monotonic(), deadline)
+                time.sleep(0.005)
+        finally:
+            os.killpg(running.pid, signal.SIGKILL)
+            running.wait()
+            # Whatever was under way on a host ends before anything is read.
+            self.hosts.quiesce()
+        after = self.contents()
+        for name in before:
+            self.assertIn(after[name], (before[name], new[name]), name)
+        self.assertLess(sum(after[h] == new[h] for h in before), len(before))
+        status, [results] = self.play(self.inventory(), settings_task())
+        self.assertEqual(failures(results), {})
+        self.assertEqual(self.contents(), new)
+
     def test_bad_parameters_touch_no_host(self):
         spy, log = spy_program(self.hosts.top)
         before = self.contents()
@@ -500,6 +524,7 @@ class SshFleet(unittest.TestCase):
                     self.assertEqual(after[host.name], patched(before[host.name], self.block))
         finally:
             nft("delete", "table", "inet", NFT_TABLE)
+            self.hosts.end_sessions()
 
 
 def failures(results):

@@ -189,19 +189,37 @@ class SshHosts:
         """What ansible-playbook needs to keep its masters in the run's folder."""
         return {"ANSIBLE_SSH_CONTROL_PATH_DIR": self.control}
 
-    def stop(self):
+    def exit_masters(self):
+        """The controller's ControlPersist masters told to exit."""
         for socket_file in os.listdir(self.control):
             subprocess.run(["ssh", "-O", "exit", "-o", "ControlPath=%s"
                             % os.path.join(self.control, socket_file), "unused"],
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        # Each sshd with the sessions it forked: a session whose client was
-        # cut off would otherwise wait for its connection to time out.
+
+    def quiesce(self, seconds=120):
+        """Until no host runs a session: the masters gone, and every
+        command that was under way on a host ended with it."""
+        self.exit_masters()
+        deadline = time.monotonic() + seconds
+        while any(descendants(daemon.pid) for daemon in self.daemons):
+            if time.monotonic() > deadline:
+                raise TimeoutError("sessions still run on the hosts")
+            time.sleep(0.05)
+
+    def end_sessions(self):
+        """Every session the sshd's forked ended: one whose client was cut
+        off would otherwise wait for its connection to time out."""
+        self.exit_masters()
         for daemon in self.daemons:
             for pid in descendants(daemon.pid):
                 try:
                     os.kill(pid, signal.SIGTERM)
                 except ProcessLookupError:
                     pass
+
+    def stop(self):
+        self.end_sessions()
+        for daemon in self.daemons:
             daemon.terminate()
         for daemon in self.daemons:
             daemon.wait()

@@ -117,15 +117,6 @@ def read_command(path, vexaget):
     return in_folder(path, [program_step("%s --json" % shlex.quote(vexaget))])
 
 
-def write_command(path, vexaset, vexaget, wanted):
-    """In the folder `path`: the answers fed to vexaset, then the block read
-    back as read_command reads it."""
-    typed = " ".join(shlex.quote(answer) for answer in answers(wanted))
-    feed = "printf '%%s\\n' %s | %s" % (typed, shlex.quote(vexaset))
-    return in_folder(path, [program_step(feed),
-                            program_step("%s --json" % shlex.quote(vexaget))])
-
-
 def writable_command(path):
     """In the folder `path`: whether vexa.sys can be written, as vexaset
     will open it; only where it cannot (and it is there, so that nothing
@@ -139,7 +130,7 @@ def converge_command(path, vexaset, vexaget, wanted):
     """In the folder `path`, in one round trip: vexaget's JSON; then, where
     the file could be read and vexaget's answers for it are not the wanted
     ones, the answers fed to vexaset and the block read back as
-    write_command reads it; else a line MARK same."""
+    read_command reads it; else a line MARK same."""
     typed = "printf '%%s\\n' %s" % " ".join(shlex.quote(answer) for answer in answers(wanted))
     program = shlex.quote(vexaget)
     # Its errors in what is compared (never equal to answers): a rescue
@@ -234,16 +225,10 @@ def checked_read(vexaget, said):
 BANNER = re.compile(r"^vexaset [0-9]+\.[0-9]+\.[0-9]+, sets the time frame")
 
 
-def parse_write(stdout, stderr, vexaset="vexaset", vexaget="vexaget"):
-    """The block read back as parse_read gives it; HostFailure unless
-    vexaset's own text says the block is in."""
-    (said, dummy), (read_back, dummy) = parts_of(stdout, stderr, 2)
-    return written(said, read_back, vexaset, vexaget)
-
-
 def parse_converge(stdout, stderr, vexaset, vexaget, wanted):
     """The block before and after a converge, and whether it was written;
-    HostFailure as parse_read and parse_write fail."""
+    HostFailure as parse_read fails, or unless vexaset's own text says the
+    block is in."""
     parts = parts_of(stdout, stderr, 2)
     before = checked_read(vexaget, parts[0][0])
     if parts[1][1] is None:
@@ -252,7 +237,9 @@ def parse_converge(stdout, stderr, vexaset, vexaget, wanted):
                               % (vexaget, as_settings(before)))
         return before, before, False
     if len(parts) < 3:
-        raise HostFailure("\n".join(parts[1][0]) or "the host printed nothing after vexaset")
+        said = parts[1][0]
+        raise HostFailure("nothing came back after vexaset's %r" % said[-1] if said
+                          else "nothing came back after vexaset")
     return before, written(parts[1][0], parts[2][0], vexaset, vexaget), True
 
 

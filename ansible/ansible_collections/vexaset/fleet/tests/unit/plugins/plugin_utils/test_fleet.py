@@ -83,9 +83,9 @@ def test_a_folder_and_programs_of_any_name_stay_words_of_their_own(tmp_path):
     echo.write_text("#!/bin/sh\necho \"$# $PWD\"; cat\n")
     echo.chmod(0o755)
     wanted = fleet.wanted_settings(params())
-    done = run(fleet.write_command(str(folder), str(echo), str(echo), wanted), tmp_path)
-    assert done.stdout == ("0 %s\ny\n01:00:00\n02:00:00\n30\n%s 0\n1 %s\n%s 0\n"
-                           % (folder, fleet.MARK, folder, fleet.MARK))
+    done = run(fleet.converge_command(str(folder), str(echo), str(echo), wanted), tmp_path)
+    assert done.stdout == ("1 %s\n%s 0\n0 %s\ny\n01:00:00\n02:00:00\n30\n%s 0\n1 %s\n%s 0\n"
+                           % (folder, fleet.MARK, folder, fleet.MARK, folder, fleet.MARK))
     assert not (tmp_path / "pwned").exists() and not (folder / "pwned").exists()
 
 
@@ -138,6 +138,12 @@ def test_what_vexaget_read(end):
      "vexaget printed '[{\"valid\":true}]', not what vexaget prints"),
     # A line of a program's own that looks like a status is no end of part.
     (output(" 2", END % 0), "", "vexaget printed ' 2', not what vexaget prints"),
+    # Empty lines are no output; a terminal's lone CR at the very end is none.
+    (output("", "--json", END % 0), "", "vexaget printed '--json', not what vexaget prints"),
+    ("[]\n" + END % 0 + "\r", "", "vexaget printed '[]', not what vexaget prints"),
+    # The shell's lines, all of them.
+    ("sh: 1: cd: can't cd to /nope\nsh: 2: more\n", "",
+     "sh: 1: cd: can't cd to /nope\nsh: 2: more"),
 ])
 def test_what_the_host_said_when_it_could_not_read(stdout, stderr, text):
     with pytest.raises(fleet.HostFailure) as failed:
@@ -149,9 +155,19 @@ UPDATE = ["vexaset 1.0.0, sets the time frame and timeout in \"vexa.sys\"", "; T
           "Opening vexa.sys", "Writing...", "OK", "Closing vexa.sys"]
 
 
+def converged(*lines):
+    """What parse_converge makes of a converge that wrote: its after."""
+    return fleet.parse_converge(output(JSON_OFF, END % 0, *lines), "", "vexaset", "vexaget",
+                                fleet.wanted_settings(params()))[1]
+
+
+JSON_OFF = ('[{"file":"vexa.sys","valid":true,"timeframe":false,"start":"00:00:00",'
+            '"start_seconds":0,"end":"00:00:00","end_seconds":0,"timeout":5}]')
+
+
 def test_the_write_is_proven_by_vexaset_s_text_alone():
     read_back = [JSON_ON, END % 0]
-    found = fleet.parse_write(output(*UPDATE + [END % 0] + read_back), "")
+    found = converged(*UPDATE + [END % 0] + read_back)
     assert found["timeout"] == 30
     refused = UPDATE[:3] + ['Error opening "vexa.sys" for read/write.',
                             "Error code 0x1: Operation not permitted"]
@@ -164,11 +180,21 @@ def test_the_write_is_proven_by_vexaset_s_text_alone():
             ([], "vexaset printed nothing, not what vexaset prints"),
             (["OK"], "vexaset printed 'OK', not what vexaset prints")]:
         with pytest.raises(fleet.HostFailure) as failed:
-            fleet.parse_write(output(*said + [END % 0] + read_back), "")
+            converged(*said + [END % 0] + read_back)
+        assert str(failed.value) == text
+    for lines, text in [
+            (UPDATE + [END % 0, "--json", END % 0],
+             "vexaget printed '--json', not what vexaget prints"),
+            # The connection ended after vexaset, or after the read.
+            (UPDATE + [END % 0], "nothing came back after vexaset's 'Closing vexa.sys'"),
+            ([END % 0], "nothing came back after vexaset")]:
+        with pytest.raises(fleet.HostFailure) as failed:
+            converged(*lines)
         assert str(failed.value) == text
     with pytest.raises(fleet.HostFailure) as failed:
-        fleet.parse_write(output(*UPDATE + [END % 0, "--json", END % 0]), "")
-    assert str(failed.value) == "vexaget printed '--json', not what vexaget prints"
+        fleet.parse_converge(output(JSON_OFF, END % 0), "", "vexaset", "vexaget",
+                             fleet.wanted_settings(params()))
+    assert str(failed.value) == JSON_OFF + "\n" + END % 0
 
 
 def test_a_block_vexaset_cannot_have_written_in_vexaget_s_words():
@@ -217,6 +243,9 @@ def test_check_mode_foresees_a_file_that_cannot_be_written(tmp_path):
     with pytest.raises(fleet.HostFailure) as failed:
         fleet.parse_writable(said, "")
     assert str(failed.value).endswith(": /bin/sh: 1: cannot create vexa.sys: Read-only file system")
+    with pytest.raises(fleet.HostFailure) as failed:
+        fleet.parse_writable("", "")
+    assert str(failed.value) == "the host printed nothing"
 
 
 FAKE_VEXAGET = """#!/bin/sh
