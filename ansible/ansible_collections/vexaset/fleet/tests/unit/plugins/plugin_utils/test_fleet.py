@@ -131,6 +131,8 @@ def test_what_vexaget_read(end):
     ("", "", "the host printed nothing"),
     (output("/bin/sh: 1: vexaget: not found", END % 127), "", "/bin/sh: 1: vexaget: not found"),
     (output(END % 126), "", "the host could not run the program"),
+    (output("sh: 1: vexaget: Permission denied", "sh: 1: and more", END % 126), "",
+     "sh: 1: vexaget: Permission denied\nsh: 1: and more"),
     # A program that is not vexaget.
     (output("--json", END % 0), "", "vexaget printed '--json', not what vexaget prints"),
     (output(END % 0), "", "vexaget printed nothing, not what vexaget prints"),
@@ -246,6 +248,9 @@ def test_check_mode_foresees_a_file_that_cannot_be_written(tmp_path):
     with pytest.raises(fleet.HostFailure) as failed:
         fleet.parse_writable("", "")
     assert str(failed.value) == "the host printed nothing"
+    with pytest.raises(fleet.HostFailure) as failed:
+        fleet.parse_writable(output("one", "two", END % 1), "")
+    assert str(failed.value).endswith(": one\ntwo")
 
 
 FAKE_VEXAGET = """#!/bin/sh
