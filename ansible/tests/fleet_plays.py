@@ -253,6 +253,43 @@ class LocalFleet(unittest.TestCase):
         self.assertEqual(changed_hosts(results), [], "a second run changed hosts")
         self.assertEqual(self.fleet.contents(), after)
 
+    def test_what_each_result_says(self):
+        """Check mode over a host with other valid settings and over an
+        unchanged host that cannot be written; diffs and their headers only
+        with --diff; an OK from a vexaset whose block then reads otherwise."""
+        other, locked, cheat = self.fleet.hosts[1], self.fleet.hosts[0], self.fleet.hosts[3]
+        subprocess.run([PROGRAMS["vexaset"]], input=b"n\n5\n", cwd=self.fleet.folder(other),
+                       check=True, stdout=subprocess.DEVNULL)
+        locked_too = subprocess.run(["chattr", "+i", self.fleet.target(locked)],
+                                    stderr=subprocess.DEVNULL).returncode == 0
+        status, results = play(self.fleet.root, self.inventory,
+                               settings_task(path="{{ vexa_path }}/"), "--diff", check=True)
+        self.assertTrue(results[other]["changed"], results[other])
+        header = self.fleet.folder(other) + "/vexa.sys"
+        self.assertEqual((results[other]["diff"]["before_header"],
+                          results[other]["diff"]["after_header"]), (header, header))
+        self.assertEqual(results[other]["diff"]["before"], "time frame: off\ntimeout: 5 seconds\n")
+        if locked_too:
+            self.assertFalse(results[locked].get("failed"), results[locked])
+            self.assertFalse(results[locked]["changed"])
+        for host in self.fleet.hosts:
+            self.assertFalse(results[host].get("failed"), results[host])
+        subprocess.run(["chattr", "-i", self.fleet.target(locked)], stderr=subprocess.DEVNULL)
+        status, results = play(self.fleet.root, self.inventory, settings_task())
+        self.assertEqual(status, 0)
+        self.assertFalse([host for host in results if "diff" in results[host]])
+        fake = os.path.join(self.fleet.root, "fake-vexaset")
+        with open(fake, "w") as f:
+            f.write("#!/bin/sh\ncat >/dev/null\necho 'vexaset 1.0.0, sets the time frame and "
+                    "timeout in \"vexa.sys\"'\necho OK\n")
+        os.chmod(fake, 0o755)
+        with open(self.fleet.target(cheat), "r+b") as f:
+            f.seek(496)
+            f.write(bytes(16))
+        status, results = play(self.fleet.root, self.inventory, settings_task(vexaset=fake))
+        self.assertTrue(results[cheat]["msg"].startswith("read back, the block holds "),
+                        results[cheat])
+
     def test_bad_parameters_touch_no_host(self):
         spy, log = spy_program(self.fleet.root)
         before = self.fleet.contents()
