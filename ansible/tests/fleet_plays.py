@@ -357,6 +357,16 @@ class LocalFleet(unittest.TestCase):
             settings = results[host]["settings"]
             self.assertEqual(settings["valid"], host in self.same, host)
             self.assertFalse(results[host]["changed"])
+        missing = self.fleet.hosts[7]
+        os.remove(self.fleet.target(missing))
+        status, results = play(self.fleet.root, self.inventory, info_task())
+        self.assertNotEqual(status, 0)
+        self.assertEqual((results[missing].get("failed"), results[missing]["changed"],
+                          results[missing]["msg"]),
+                         (True, False, 'Error opening "vexa.sys" for reading.\n'
+                                       "Error code 0x2: No such file or directory"))
+        self.assertNotIn("settings", results[missing])
+        self.assertEqual(failures(results), {missing: results[missing]["msg"]})
 
 
 class ChrootFleet(unittest.TestCase):
