@@ -170,6 +170,20 @@ def spy_program(folder):
     return spy, log
 
 
+def kill_part_way(test, running, before, contents):
+    """The play `running` killed, its whole process group, once three hosts'
+    files differ from `before` (as `contents()` reads them)."""
+    try:
+        deadline = time.monotonic() + 300
+        while sum(c != before[h] for h, c in contents().items()) < 3:
+            test.assertIsNone(running.poll(), "the play ended before it could be killed")
+            test.assertLess(time.monotonic(), deadline)
+            time.sleep(0.005)
+    finally:
+        os.killpg(running.pid, signal.SIGKILL)
+        running.wait()
+
+
 def changed_hosts(results):
     return sorted(host for host, result in results.items() if result.get("changed"))
 
@@ -314,15 +328,7 @@ class LocalFleet(unittest.TestCase):
         before = self.fleet.contents()
         new = {host: patched(content, self.block) for host, content in before.items()}
         running = play(self.fleet.root, self.inventory, settings_task(), popen=True)
-        try:
-            deadline = time.monotonic() + 300
-            while sum(c != before[h] for h, c in self.fleet.contents().items()) < 3:
-                self.assertIsNone(running.poll(), "the play ended before it could be killed")
-                self.assertLess(time.monotonic(), deadline)
-                time.sleep(0.005)
-        finally:
-            os.killpg(running.pid, signal.SIGKILL)
-            running.wait()
+        kill_part_way(self, running, before, self.fleet.contents)
         after = self.fleet.contents()
         for host in self.fleet.hosts:
             self.assertIn(after[host], (before[host], new[host]), host)
@@ -513,14 +519,8 @@ class SshFleet(unittest.TestCase):
         running = play(self.hosts.top, self.inventory(), [settings_task()], popen=True,
                        env=self.hosts.environment())
         try:
-            deadline = time.monotonic() + 300
-            while sum(c != before[h] for h, c in self.contents().items()) < 3:
-                self.assertIsNone(running.poll(), "the play ended before it could be killed")
-                self.assertLess(time.monotonic(), deadline)
-                time.sleep(0.005)
+            kill_part_way(self, running, before, self.contents)
         finally:
-            os.killpg(running.pid, signal.SIGKILL)
-            running.wait()
             # Whatever was under way on a host ends before anything is read.
             self.hosts.quiesce()
         after = self.contents()
