@@ -18,8 +18,9 @@ set(VEXASET_SUMMARY_SENTENCE "${first}${rest}")
 string(REPLACE "\n.\n" "\n\n" VEXASET_RPM_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 vexaset_rpm_changelog("${CPACK_PACKAGE_CONTACT}" ${VEXASET_PACKAGE_RELEASE} VEXASET_RPM_CHANGELOG)
 set(VEXASET_DOCS ${docs})
-set(CPACK_VEXASET_SPEC ${CMAKE_CURRENT_BINARY_DIR}/vexaset.spec)
-configure_file(packaging/vexaset.spec.in ${CPACK_VEXASET_SPEC} @ONLY)
+# rpmlint checks a build file for rpmbuild by its name, vexaset.spec.
+set(CPACK_VEXASET_RPM_BUILD_FILE ${CMAKE_CURRENT_BINARY_DIR}/vexaset.spec)
+configure_file(packaging/rpm-package.in ${CPACK_VEXASET_RPM_BUILD_FILE} @ONLY)
 
 if(VEXASET_ARCH_LINUX_ARCH)
     set(CPACK_VEXASET_PKGBUILD ${CMAKE_CURRENT_BINARY_DIR}/PKGBUILD)

@@ -2,7 +2,7 @@
 # CPACK_TEMPORARY_DIRECTORY: builds the .rpm (and the Arch package, where
 # there is one for this machine) and hands them to cpack.
 execute_process(
-    COMMAND bash ${CPACK_VEXASET_PACKAGING}/build-rpm.sh ${CPACK_VEXASET_SPEC}
+    COMMAND bash ${CPACK_VEXASET_PACKAGING}/build-rpm.sh ${CPACK_VEXASET_RPM_BUILD_FILE}
             ${CPACK_TEMPORARY_DIRECTORY} ${CPACK_VEXASET_RPM_ARCH}
             ${CPACK_PACKAGE_CONTACT} ${CPACK_TOPLEVEL_DIRECTORY}
     COMMAND_ERROR_IS_FATAL ANY)

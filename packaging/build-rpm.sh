@@ -3,9 +3,9 @@
 # vexaset-VERSION-RELEASE.ARCH.rpm, made by PACKAGER, the same bytes for the
 # same files and SOURCE_DATE_EPOCH wherever it is built (no host name, no
 # build time).
-#     build-rpm.sh SPEC STAGE ARCH PACKAGER OUT
+#     build-rpm.sh BUILD_FILE STAGE ARCH PACKAGER OUT
 set -euo pipefail
-spec=$1
+build_file=$1
 stage=$2
 arch=$3
 packager=$4
@@ -25,4 +25,4 @@ rpmbuild -bb --quiet --target "$arch" \
     --define "_buildhost reproducible" \
     --define "use_source_date_epoch_as_buildtime 1" \
     --define "clamp_mtime_to_source_date_epoch 1" \
-    "$spec"
+    "$build_file"

@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # Makes the .rpm of a static Linux build with the package preset PRESET
-# and checks it: rpmlint passes it and its SPEC but for the reasoned
+# and checks it: rpmlint passes it and its BUILD_FILE (for rpmbuild) but for the reasoned
 # filters of packaging/rpmlint.toml; it requires nothing but rpm itself and
 # holds the programs, their manual pages, the README and the licenses; it
 # installs into an empty root as it is (no --nodeps), rpm -V finds it
 # whole, the programs run there (through EMULATOR when one is given), and
 # rpm -e takes every file of it away.
-#     check_rpm.sh SOURCE_DIR PRESET SPEC VERSION ARCH [EMULATOR]
+#     check_rpm.sh SOURCE_DIR PRESET BUILD_FILE VERSION ARCH [EMULATOR]
 set -euo pipefail
 source=$1
 preset=$2
-spec=$3
+build_file=$3
 version=$4
 arch=$5
 emulator=${6-}
@@ -21,7 +21,7 @@ source "$(dirname "$0")/empty_root.sh"
 (cd "$source" && cpack --preset "$preset" -B "$work/out" >/dev/null)
 package=$work/out/vexaset-$version-1.$arch.rpm
 
-lint=$(rpmlint -c "$source/packaging/rpmlint.toml" "$package" "$spec" 2>&1)
+lint=$(rpmlint -c "$source/packaging/rpmlint.toml" "$package" "$build_file" 2>&1)
 echo "$lint"
 grep -q " 0 errors, 0 warnings, 0 badness" <<<"$lint"
 

@@ -37,13 +37,13 @@ class ParameterError(ValueError):
     """A parameter that no host could take; its message names it."""
 
 
-def refuse_coercions(args, spec):
+def refuse_coercions(args, argument_spec):
     """The task's raw parameters that Ansible's types would turn into what
     the user did not mean, refused naming them: a boolean is no number and
     no name (Python's bool is an int, so yes would be a timeout of 1), and
     an unquoted time in YAML is a number of seconds (01:00:00 is 3600)."""
     for name, value in sorted(args.items()):
-        kind = spec.get(name, {}).get("type")
+        kind = argument_spec.get(name, {}).get("type")
         if isinstance(value, bool) and kind in ("int", "str"):
             raise ParameterError("%s: %r is a boolean, not %s"
                                  % (name, value, "a number" if kind == "int" else "a text"))
