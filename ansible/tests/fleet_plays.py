@@ -312,6 +312,7 @@ class LocalFleet(unittest.TestCase):
             ({"start": "02:00:00"}, "start"), ({"timeout": 65536}, "timeout"),
             ({"timeout": -1}, "timeout"), ({"timeframe": False}, "start"),
             ({"start": None, "end": None}, "start"), ({"bogus": 1}, "bogus"),
+            ({"timeout": True}, "timeout"), ({"start": 3600}, "start"),
         ]
         for changes, named in cases:
             with self.subTest(changes):

@@ -176,6 +176,16 @@ def detach_loop(device):
 
 
 @_in_scratch
+def _data_limit(folder):
+    """A data limit that the program's own memory alone fills: the build
+    names one (no sanitizer's shadow, no emulator's own memory), and
+    vexaget runs under it."""
+    limit = SETTINGS.data_limit_mib
+    return bool(limit) and _tried(["prlimit", f"--data={limit << 20}", SETTINGS.vexaget,
+                                   "--version"], folder)
+
+
+@_in_scratch
 def _chroot(folder):
     return os.geteuid() == 0 and _tried(["chroot", "/", "true"], folder)
 
@@ -207,6 +217,8 @@ CAPABILITIES = {
     "/dev/full": (_full_device, "/dev/full"),
     "process-states": (_process_states, "the states of processes, in /proc"),
     "input-waits": (_input_waits, "the system call a process of the program waits in, in /proc"),
+    "data-limit": (_data_limit, "a data limit that only the program's own memory counts"
+                                " against (no sanitizer, no emulator)"),
     "chroot": (_chroot, "chroot, as root"),
     "loop-device": (_loop_device, "a loop device over a file (losetup, as root)"),
     "static-vexaset": (lambda: _runs_alone("vexaset", ("/?",)),

@@ -75,21 +75,22 @@ class ReadRow(TableRow):
         scratch.states = states(scratch, self.files, self.atime_moves)
 
     def feed(self, case, scratch):
+        launch = self.launch(scratch)
         if self.output_file:
             with open(scratch.file(self.output_file), "wb") as output:
                 errors = output if self.errors_too else subprocess.PIPE
-                return observe(start(scratch.path, self, subprocess.DEVNULL, output, errors))
+                return observe(start(scratch.path, launch, subprocess.DEVNULL, output, errors))
         if self.reader_gone:
             reader, writer = os.pipe()
             os.close(reader)
             try:
-                return observe(start(scratch.path, self, subprocess.DEVNULL, writer))
+                return observe(start(scratch.path, launch, subprocess.DEVNULL, writer))
             finally:
                 os.close(writer)
         if self.terminal:
-            with Conversation(scratch.path, self, terminal=True, encoding="utf-8") as user:
+            with Conversation(scratch.path, launch, terminal=True, encoding="utf-8") as user:
                 return user.finish()
-        return observe(start(scratch.path, self, stdin=subprocess.DEVNULL))
+        return observe(start(scratch.path, launch, stdin=subprocess.DEVNULL))
 
     def verify(self, case, scratch, result):
         case.assertEqual(result.status, self.status, result.stderr)

@@ -2,6 +2,7 @@
 
 import dataclasses
 import errno
+import functools
 import json
 import os
 import shutil
@@ -172,6 +173,36 @@ def both_streams_show(*pieces):
     return check
 
 
+def data_limited(limit):
+    return ["prlimit", f"--data={limit}"]
+
+
+@functools.cache
+def smallest_data_limit():
+    """The smallest data limit, to a page, under which vexaget reads one
+    file and shows it: what the program needs of memory on this machine,
+    whatever its C library and build."""
+    page, low, high = 4096, 0, 64 << 20
+    with tempfile.TemporaryDirectory(prefix="vexaset-e2e-") as folder:
+        with open(os.path.join(folder, "vexa.sys"), "wb") as f:
+            f.write(FRAME_ONE_TO_TWO_FILE)
+
+        def enough(limit):
+            done = observe(start(folder, Launch(program="vexaget", args=("vexa.sys",),
+                                                wrapper=data_limited(limit)), subprocess.DEVNULL))
+            return (done.status, done.text()) == (SHOWN, ONE_TO_TWO.words())
+        if not enough(high):
+            raise AssertionError(f"vexaget fails under a data limit of {high} bytes")
+        while high - low > page:
+            middle = (low + high) // 2 // page * page
+            low, high = (low, middle) if enough(middle) else (middle, high)
+    return high
+
+
+# Names enough that their list takes 400 KB of memory, past what a limit a
+# little above the program's own needs leaves it.
+MANY_NAMES = ("vexa.sys",) * 50000
+
 # A shell that starts the program with SIGPIPE ignored, as some callers do.
 SIGPIPE_IGNORED = ["sh", "-c", 'trap "" PIPE; exec "$@"', "sh"]
 # Files that fail each in its own way, between two that are read.
@@ -276,6 +307,19 @@ class ReadingFailures(Table):
                 error_text=(*open_failed("nope", errno.ENOENT, 0x2), "Error writing the output.\n",
                             ErrorLine(errno.ENOSPC, 0x70)),
                 needs=("/dev/full",)),
+        # The first failed write's code is the one reported, though a
+        # later file's reopen leaves the system another (EPERM).
+        ReadRow(name="a failed write to the output, then a file of another user",
+                args=("vexa.sys",) * 80 + ("theirs.sys",), status=UNREAD, text=None,
+                output_file="out.txt", unprivileged=True, atime_moves=("theirs.sys",),
+                files={"theirs.sys": owned_by_another_user, "vexa.sys": FRAME_ONE_TO_TWO_FILE},
+                wrapper=failing("write", errno.EAGAIN, path="out.txt"),
+                error_text=("Error writing the output.\n", ErrorLine(errno.EAGAIN, None)),
+                needs=("strace",), on=NATIVE),
+        ReadRow(name="no memory for the list of files", args=MANY_NAMES, status=UNREAD,
+                text="", error_text=("Out of memory.\n",),
+                wrapper=lambda _: data_limited(smallest_data_limit() + (64 << 10)),
+                needs=("prlimit", "data-limit"), on=NATIVE),
         ReadRow(name="standard input closed, a file of another user first",
                 args=("theirs.sys", "vexa.sys"),
                 text=heading("theirs.sys", first=True) + OFF_FIVE.words() + heading("vexa.sys")

@@ -138,8 +138,11 @@ def test_what_vexaget_read(end):
     (output(END % 0), "", "vexaget printed nothing, not what vexaget prints"),
     (output('[{"valid":true}]', END % 0), "",
      "vexaget printed '[{\"valid\":true}]', not what vexaget prints"),
-    # A line of a program's own that looks like a status is no end of part.
+    # A line of a program's own that looks like a status, or is the marker
+    # alone, is no end of part.
     (output(" 2", END % 0), "", "vexaget printed ' 2', not what vexaget prints"),
+    (output(fleet.MARK, END % 0), "",
+     "vexaget printed '--- vexaset.fleet ---', not what vexaget prints"),
     # Empty lines are no output; a terminal's lone CR at the very end is none.
     (output("", "--json", END % 0), "", "vexaget printed '--json', not what vexaget prints"),
     ("[]\n" + END % 0 + "\r", "", "vexaget printed '[]', not what vexaget prints"),
