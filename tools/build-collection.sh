@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Ansible collection vexaset.fleet with ansible-galaxy into
 # FOLDER: vexaset-fleet-VERSION.tar.gz, with the project's LICENSE and
-# CHANGELOG.md, the same bytes from the same
-# source wherever, whenever and in whichever time zone it is built. Its
+# CHANGELOG.md, the same bytes from the same source wherever, whenever, in
+# whichever time zone and by whichever ansible-galaxy it is built. Its
 # files are copied with the source date as their time (SOURCE_DATE_EPOCH
 # when set, else the commit's, as the programs' builds take it), and
 # ansible-galaxy runs on a clock stopped there, in UTC.
@@ -24,5 +24,9 @@ cp "$source_dir/LICENSE" "$source_dir/CHANGELOG.md" "$work/fleet/"
 find "$work/fleet" \( -name __pycache__ -o -name .pytest_cache \) -prune -exec rm -rf {} +
 find "$work/fleet" -exec touch -h -d "$stamp UTC" {} +
 (cd "$work/fleet" && TZ=UTC faketime -f "$stamp" \
-    ansible-galaxy collection build --force --output-path "$out" >/dev/null)
-ls "$out"/vexaset-fleet-*.tar.gz
+    ansible-galaxy collection build --force --output-path "$work" >/dev/null)
+# One form, whichever ansible-galaxy built it and wherever.
+tarball=$(echo "$work"/vexaset-fleet-*.tar.gz)
+python3 "$source_dir/tools/canonical_collection.py" "$tarball" "$epoch"
+mv "$tarball" "$out/"
+ls "$out/$(basename "$tarball")"

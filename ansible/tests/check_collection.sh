@@ -2,7 +2,7 @@
 # The collection as it is released: its version the project's, its
 # tarball the same bytes from two builds (another folder, another clock,
 # another time zone), and, installed from that tarball, both modules'
-# documentation rendered by ansible-doc.
+# documentation as ansible-doc reads it.
 #     check_collection.sh SOURCE_DIR VERSION
 set -euo pipefail
 source=$1
@@ -25,9 +25,11 @@ for file in LICENSE CHANGELOG.md; do
 done
 echo "the tarball holds the project's LICENSE and CHANGELOG.md"
 ansible-galaxy collection install -p "$work/installed" "$tarball" >/dev/null 2>&1
+# ansible-doc's JSON, which every ansible-core gives alike (its text
+# differs from one to the next).
 for module in settings settings_info; do
-    rendered=$(ANSIBLE_COLLECTIONS_PATH="$work/installed" ansible-doc "vexaset.fleet.$module")
-    grep -q "^> VEXASET.FLEET.$(echo "$module" | tr a-z A-Z)" <<<"$rendered"
-    grep -q "= path" <<<"$rendered"
-    echo "ansible-doc vexaset.fleet.$module: rendered from the installed tarball"
+    ANSIBLE_COLLECTIONS_PATH="$work/installed" ansible-doc --json "vexaset.fleet.$module" |
+        jq -e --arg name "vexaset.fleet.$module" --arg short "$module" \
+            '.[$name].doc | .module == $short and .options.path.required' >/dev/null
+    echo "ansible-doc vexaset.fleet.$module: its documentation read from the installed tarball"
 done

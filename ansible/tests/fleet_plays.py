@@ -13,6 +13,7 @@ and the bytes of each host's file. The exit status is VEXASET_SKIP_STATUS,
 which the build sets (1 where nothing does), when the machine lacks what
 the rows need (it says which)."""
 
+import functools
 import hashlib
 import json
 import os
@@ -32,6 +33,21 @@ SKIPPED = int(os.environ.get("VEXASET_SKIP_STATUS", "1"))
 WANTED = {"timeframe": True, "start": "01:00:00", "end": "02:00:00", "timeout": 30}
 ANSWERS = b"y\n01:00:00\n02:00:00\n30\n"
 PROGRAMS = {}
+
+
+@functools.cache
+def winrm_shell():
+    """The shell type this ansible-core gives a winrm host (powershell up
+    to 2.21, cmd from 2.22), asked of the Python that runs its plays."""
+    with open(shutil.which("ansible-playbook") or "/usr/bin/ansible-playbook") as f:
+        python = f.readline()[2:].split()
+    return subprocess.run(python + ["-c", "from ansible.playbook.play_context import PlayContext\n"
+                                    "from ansible.plugins.loader import connection_loader\n"
+                                    "print(connection_loader.get('winrm', PlayContext(), None)"
+                                    "._shell_type)"],
+                          stdout=subprocess.PIPE, check=True, text=True).stdout.strip()
+
+
 # Hosts that Ansible treats as Windows, each by another of its marks, and
 # the mark the refusal must name; a port on loopback where nothing listens,
 # should anything try to connect.
@@ -41,8 +57,9 @@ WINDOWS_HOSTS = {
                            "shell type is powershell"),
     "w-ssh-cmd": ("ansible_connection=ssh ansible_host=127.0.0.1 ansible_port=9 "
                   "ansible_shell_type=cmd", "shell type is cmd"),
-    "w-winrm": ("ansible_connection=winrm ansible_host=127.0.0.1 ansible_port=9",
-                "shell type is powershell"),
+    # The shell that this ansible-core gives a winrm host, asked once the
+    # plays run.
+    "w-winrm": ("ansible_connection=winrm ansible_host=127.0.0.1 ansible_port=9", None),
     "w-psrp": ("ansible_connection=psrp ansible_host=127.0.0.1 ansible_port=9",
                "shell type is powershell"),
 }
@@ -347,6 +364,7 @@ class LocalFleet(unittest.TestCase):
                 status, results = play(self.fleet.root, inventory, task)
                 self.assertNotEqual(status, 0)
                 for host, (dummy, kind) in WINDOWS_HOSTS.items():
+                    kind = kind or "shell type is %s" % winrm_shell()
                     self.assertTrue(results[host].get("failed"), results[host])
                     self.assertFalse(results[host].get("unreachable"), results[host])
                     self.assertIn("does not serve Windows hosts (its %s)" % kind,

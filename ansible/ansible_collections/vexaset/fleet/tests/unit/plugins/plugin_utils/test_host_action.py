@@ -48,9 +48,12 @@ def over_sh(transport):
     (connection("ssh", "cmd"), "its shell type is cmd"),
     (connection("ssh", "powershell"), "its shell type is powershell"),
     (connection("local", "cmd"), "its shell type is cmd"),
-    (connection("winrm"), "its shell type is powershell"),
+    # Each release gives a winrm host the shell it gives it: powershell
+    # up to 2.21, cmd from 2.22.
+    (connection("winrm"), "its shell type is %s" % connection("winrm")._shell_type),
     (connection("psrp"), "its shell type is powershell"),
-    (connection("ansible.builtin.winrm"), "its shell type is powershell"),
+    (connection("ansible.builtin.winrm"),
+     "its shell type is %s" % connection("winrm")._shell_type),
     (types.SimpleNamespace(_shell=MarkedShell()), "its shell type is cmd2"),
     (named_shell("cmd"), "its shell type is cmd"),
     (named_shell("powershell"), "its shell type is powershell"),
