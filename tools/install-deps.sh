@@ -24,7 +24,13 @@ packages=(
     dpkg-dev groff-base mandoc lintian faketime             # packages and the manual page
     rpm rpmlint                                             # the .rpm
     makepkg pacman-package-manager libarchive-tools zstd fakeroot  # the Arch package
-    nuget unzip                                             # the Chocolatey package
+    unzip                                                   # the Chocolatey package
+    e2fsprogs                                               # immutable files in the plays
+)
+# What one Debian release has and another has not: installed where the
+# machine's apt offers it, and the tests that use it say when it is missing.
+optional=(
+    nuget                                                   # the Chocolatey package installed
 )
 locales=(ru_RU de_DE tr_TR)
 
@@ -38,35 +44,60 @@ missing_of() {
     done
 }
 
+# The packages of `optional` that the machine's apt offers.
+offered_of() {
+    local package
+    for package in "$@"; do
+        apt-cache policy "$package" 2>/dev/null | grep -q '^  Candidate: [^(]' && echo "$package"
+    done
+    return 0
+}
+
 if [ "${1:-}" = "--check" ]; then
-    mapfile -t missing < <(missing_of "${packages[@]}")
+    mapfile -t missing < <(missing_of "${packages[@]}" $(offered_of "${optional[@]}"))
     [ ${#missing[@]} -eq 0 ] && exit 0
     echo "Missing: ${missing[*]}" >&2
     echo "Install them with: bash tools/install-deps.sh" >&2
     exit 1
 fi
 
+# The package lists, with i386's for wine32, read once a run.
 updated=""
+refresh_lists() {
+    [ -z "$updated" ] || return 0
+    dpkg --print-foreign-architectures | grep -qx i386 || as_root dpkg --add-architecture i386
+    as_root apt-get update -qq
+    updated=yes
+}
+
 install_missing() {
     local missing=()
     mapfile -t missing < <(missing_of "$@")
     [ ${#missing[@]} -gt 0 ] || return 0
     echo "Installing: ${missing[*]}"
-    dpkg --print-foreign-architectures | grep -qx i386 || as_root dpkg --add-architecture i386
-    [ -n "$updated" ] || { as_root apt-get update -qq; updated=yes; }
+    refresh_lists
     # Installing a service starts nothing here: the SSH hosts' sshd's are
-    # the tests' own, on loopback, and stop with them.
-    local policy=/usr/sbin/policy-rc.d made_policy=""
+    # the tests' own, on loopback, and stop with them. The policy goes
+    # again whatever the install does, so that the machine's own services
+    # start as before.
+    local policy=/usr/sbin/policy-rc.d
     if [ ! -e "$policy" ]; then
+        trap "as_root rm -f $policy" EXIT
         printf '#!/bin/sh\nexit 101\n' | as_root tee "$policy" >/dev/null
         as_root chmod 755 "$policy"
-        made_policy=yes
     fi
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
-    [ -z "$made_policy" ] || as_root rm -f "$policy"
+    as_root rm -f "$policy"
+    trap - EXIT
 }
 
-install_missing "${packages[@]}"
+# What apt offers is known from its lists: fresh ones where anything is to
+# be installed, or where there are none.
+if [ -n "$(missing_of "${packages[@]}")" ] || ! compgen -G '/var/lib/apt/lists/*_Packages' >/dev/null
+then
+    refresh_lists
+fi
+install_missing "${packages[@]}" $(offered_of "${optional[@]}")
 # The sanitizer and fuzzer runtime of the clang that is installed, whichever
 # version Debian's clang is today.
 clang_major=$(clang -dumpversion | cut -d. -f1)
