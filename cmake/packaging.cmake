@@ -31,13 +31,17 @@ function(vexaset_plain_manuals line_end out)
     set(ends "")
     set(for_windows ${PROJECT_SOURCE_DIR}/packaging/windows-manual.sed)
     set(page "cat \"$2\"")
+    set(adjust "")
     if(line_end STREQUAL "CRLF")
         set(ends "s/$/\\r/")
         set(page "sed -f \"$4\" \"$2\"")
+        # Left-adjusted throughout: groff 1.23's man macros adjust each
+        # paragraph anew, whatever the page's own .na says.
+        set(adjust " -dAD=l")
     endif()
     foreach(program plain IN ZIP_LISTS programs plain_manuals)
         add_custom_command(OUTPUT ${plain}
-            COMMAND sh -c "${page} | \"$1\" -man -Tascii -P-cbou | sed '${ends}' > \"$3\""
+            COMMAND sh -c "${page} | \"$1\" -man${adjust} -Tascii -P-cbou | sed '${ends}' > \"$3\""
                     sh ${VEXASET_GROFF} ${docs}/${program}.1 ${plain} ${for_windows}
             DEPENDS ${docs}/${program}.1 ${for_windows} VERBATIM)
     endforeach()

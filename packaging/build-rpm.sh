@@ -13,6 +13,13 @@ out=$5
 : "${SOURCE_DATE_EPOCH:?must be the date of the sources}"
 top=$(mktemp -d)
 trap 'rm -rf "$top"' EXIT
+# Each file's time no later than the sources': rpm from 4.20 says so with
+# its mtime policy, and calls the older macro, which rpm 4.18 knows alone,
+# deprecated.
+clamp="clamp_mtime_to_source_date_epoch 1"
+if rpm --showrc | grep -q build_mtime_policy; then
+    clamp="build_mtime_policy clamp_to_source_date_epoch"
+fi
 # Debian's rpm keeps its database under the user's home; rpmbuild reads
 # none, so it is given one of its own to leave the home alone.
 rpmbuild -bb --quiet --target "$arch" \
@@ -24,5 +31,5 @@ rpmbuild -bb --quiet --target "$arch" \
     --define "packager $packager" \
     --define "_buildhost reproducible" \
     --define "use_source_date_epoch_as_buildtime 1" \
-    --define "clamp_mtime_to_source_date_epoch 1" \
+    --define "$clamp" \
     "$build_file"

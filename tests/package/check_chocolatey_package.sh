@@ -4,8 +4,9 @@
 # of a package that embeds programs (a license URL not to accept, a
 # description, a copyright, tools\LICENSE.txt and tools\VERIFICATION.txt
 # with the hashes of the .zip files and of each program); nuget installs
-# it from that folder; each program in it is the .zip's, byte for byte,
-# and runs under Wine in a fresh 64-bit prefix, the 32-bit ones too.
+# it from that folder, where the machine has nuget; each program in it is
+# the .zip's, byte for byte, and runs under Wine in a fresh 64-bit prefix,
+# the 32-bit ones too.
 #     check_chocolatey_package.sh SOURCE_DIR PACKAGES VERSION
 set -euo pipefail
 source=$1
@@ -26,8 +27,12 @@ echo "$listing"
     x64/vexaget.exe x64/vexaget.exe.ignore x64/vexaset.exe x64/vexaset.exe.ignore | sort)" ] \
     || fail "not the files of the package"
 
+for part in '[Content_Types].xml' _rels/.rels; do
+    grep -qxF "$part" <<<"$listing" || fail "no $part, which every NuGet package holds"
+done
 nuspec=$work/vexaset.nuspec
 unzip -p "$nupkg" vexaset.nuspec > "$nuspec"
+! grep -q '<files>' "$nuspec" || fail "the packed nuspec still lists its files"
 field() { xmllint --xpath "string(//*[local-name()='metadata']/*[local-name()='$1'])" "$nuspec"; }
 [ "$(field id)" = vexaset ] || fail "id $(field id)"
 [ "$(field version)" = "$version" ] || fail "version $(field version)"
@@ -43,9 +48,17 @@ echo "the nuspec has what Chocolatey's community rules require"
 mkdir "$work/zip32" "$work/zip64"
 (cd "$work/zip32" && cmake -E tar xf "$packages/vexaset-$version-win32.zip")
 (cd "$work/zip64" && cmake -E tar xf "$packages/vexaset-$version-win64.zip")
-HOME=$work nuget install vexaset -Version "$version" -Source "$packages" \
-    -OutputDirectory "$work/lib" -NonInteractive >/dev/null
+# A NuGet client takes it from the release's folder where the machine has
+# one (Debian 13 has none); else its files are read as they stand in it.
 tools=$work/lib/vexaset.$version/tools
+if command -v nuget >/dev/null; then
+    HOME=$work nuget install vexaset -Version "$version" -Source "$packages" \
+        -OutputDirectory "$work/lib" -NonInteractive >/dev/null
+    installed="nuget installed it"
+else
+    unzip -q "$nupkg" 'tools/*' -d "$work/lib/vexaset.$version"
+    installed="no nuget here: its files read from it as they stand"
+fi
 verification=$(tr -d '\r' < "$tools/VERIFICATION.txt")
 # Its table of programs: "tools\NAME HASH" a line.
 listed=$(sed -n 's/^  \(tools\\[^ ]*\)  *\([0-9A-F]\{64\}\)$/\1 \2/p' <<<"$verification")
@@ -65,7 +78,7 @@ done
 for text in README LICENSE CHANGELOG MANUAL MANUAL-vexaget; do
     cmp "$tools/$text.txt" "$work/zip32/$text.txt" || fail "tools/$text.txt is not the .zip's"
 done
-echo "nuget installed it; each program and text is the .zip's, with its hash in VERIFICATION.txt"
+echo "$installed; each program and text is the .zip's, with its hash in VERIFICATION.txt"
 
 "$launcher" --arch win64 --prefix "$prefix" --start
 mkdir "$work/run"

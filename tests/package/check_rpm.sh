@@ -21,7 +21,7 @@ source "$(dirname "$0")/empty_root.sh"
 (cd "$source" && cpack --preset "$preset" -B "$work/out" >/dev/null)
 package=$work/out/vexaset-$version-1.$arch.rpm
 
-lint=$(rpmlint -c "$source/packaging/rpmlint.toml" "$package" "$build_file" 2>&1)
+lint=$(rpmlint -c "$source/packaging/rpmlint.toml" "$package" "$build_file" 2>&1) || true
 echo "$lint"
 grep -q " 0 errors, 0 warnings, 0 badness" <<<"$lint"
 

@@ -257,8 +257,10 @@ class Locale(Table):
     ROWS = [
         locale_fault("Russian", locale(LANG="ru_RU.UTF-8"), True),
         locale_fault("German through LC_ALL", locale(LC_ALL="de_DE.UTF-8"), True),
-        locale_fault("German through LANGUAGE in C.UTF-8",
-                     locale(LANG="C.UTF-8", LANGUAGE="de"), True),
+        # As the C library takes LANGUAGE in C.UTF-8: glibc 2.36 gives its
+        # language, glibc 2.41 English, as in C.
+        locale_fault("LANGUAGE in C.UTF-8, as the C library takes it",
+                     locale(LANG="C.UTF-8", LANGUAGE="de"), False),
         locale_fault("Russian words in the characters of C",
                      locale(LC_MESSAGES="ru_RU.UTF-8", LC_CTYPE="C"), True),
         locale_fault("C", ENGLISH, False),
