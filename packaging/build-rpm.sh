@@ -17,7 +17,8 @@ trap 'rm -rf "$top"' EXIT
 # its mtime policy, and calls the older macro, which rpm 4.18 knows alone,
 # deprecated.
 clamp="clamp_mtime_to_source_date_epoch 1"
-if rpm --showrc | grep -q build_mtime_policy; then
+rpm_version=$(rpm --version | sed 's/^RPM version //')
+if [ "$(printf '%s\n' 4.20 "$rpm_version" | sort -V | head -n 1)" = 4.20 ]; then
     clamp="build_mtime_policy clamp_to_source_date_epoch"
 fi
 # Debian's rpm keeps its database under the user's home; rpmbuild reads

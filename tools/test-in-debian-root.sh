@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# Runs the README's test command (tools/test-all.sh) on the commit checked
-# out, with the changes to its tracked files, inside a Debian root of the
-# release SUITE (trixie, say) that mmdebstrap makes from Debian's mirror: a
-# minimal system that tools/install-deps.sh fills as on a fresh machine.
-# The filled root is kept under CACHE, keyed by what made it (the suite,
-# install-deps.sh and this script), and each run works in a fresh layer
-# over it, so that nothing of one run reaches the next. As root, in a
-# mount namespace of its own: every mount ends with the run.
-#     test-in-debian-root.sh SUITE [CACHE]
+# Runs COMMAND (by default the README's test command, tools/test-all.sh)
+# in the commit checked out, with the changes to its tracked files,
+# inside a Debian root of the release SUITE (trixie, say) that mmdebstrap
+# makes from Debian's mirror: a minimal system that tools/install-deps.sh
+# fills as on a fresh machine. The filled root is kept under
+# VEXASET_ROOTS (/var/cache/vexaset/debian-roots), keyed by what made it
+# (the suite, install-deps.sh and this script), and each run works in a
+# fresh layer over it, so that nothing of one run reaches the next. As
+# root, in a mount namespace of its own: every mount ends with the run.
+#     test-in-debian-root.sh SUITE [COMMAND...]
 set -euo pipefail
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
 suite=$1
-cache=${2:-/var/cache/vexaset/debian-roots}
+shift
+[ $# -gt 0 ] || set -- bash tools/test-all.sh
+cache=${VEXASET_ROOTS:-/var/cache/vexaset/debian-roots}
 [ "$(id -u)" -eq 0 ] || { echo "test-in-debian-root: needs root" >&2; exit 1; }
 command -v mmdebstrap >/dev/null || apt-get install -y -qq mmdebstrap >/dev/null
 
@@ -75,6 +78,6 @@ clone=$layer/upper/root/vexaset
 git clone -q --no-checkout "$source_dir" "$clone"
 git -C "$source_dir" push -q "$clone" "$commit:refs/heads/tested"
 git -C "$clone" checkout -q tested
-echo "== tools/test-all.sh in Debian $suite ($(cat "$root/etc/debian_version"))"
+echo "== $* in Debian $suite ($(cat "$root/etc/debian_version"))"
 OVERLAY="$root:$layer/upper:$layer/work" inside "$layer/top" \
-    bash -c 'cd /root/vexaset && bash tools/test-all.sh'
+    bash -c 'cd /root/vexaset && exec "$@"' bash "$@"
