@@ -45,9 +45,13 @@ announce() { # the step about to run, for VEXASET_LAUNCH_STEPS
     [ -z "${VEXASET_LAUNCH_STEPS:-}" ] || { echo "$1" >>"$VEXASET_LAUNCH_STEPS"; } 2>/dev/null
 }
 
-fail() { # STEP STATUS [OUTPUT]: says which step failed, with what, and ends
+fail() { # STEP STATUS [OUTPUT]: says which step failed, with what, and
+          # ends; the step's output file goes with it
     local said=""
-    [ -z "${3:-}" ] || said=": $(tail -n 3 "$3" | tr '\n' ' ')"
+    if [ -n "${3:-}" ]; then
+        said=": $(tail -n 3 "$3" | tr '\n' ' ')"
+        rm -f "$3"
+    fi
     echo "wine-launcher: $1 failed with status $2$said" >&2
     exit 125
 }

@@ -2,7 +2,7 @@
 # The Wine launcher's own failures: each ends it with status 125 and
 # nothing on standard output, after a line on standard error that names
 # the step that failed and what it said; VEXASET_LAUNCH_STEPS ends with
-# that step.
+# that step, and nothing of the launcher's own is left in the prefix.
 #     launcher_failures.sh LAUNCHER PROGRAM
 set -u
 launcher=$1
@@ -37,6 +37,10 @@ if [ "$(id -u)" -eq 0 ]; then
     expect_failure "a prefix of another user" "start the server (wineserver -p10)" \
         "^wine-launcher: start the server \(wineserver -p10\) failed with status [1-9][0-9]*: .*not owned by you" \
         --prefix "$work/foreign" "$program"
+    if compgen -G "$work/foreign/.launcher-*.log" >/dev/null; then
+        echo "FAILED: a prefix of another user: the failed step's log is left in it"
+        failed=1
+    fi
 else
     echo "skipped: a prefix of another user, for want of root"
 fi
