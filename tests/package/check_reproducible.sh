@@ -2,9 +2,9 @@
 # Builds every release preset's programs and packages twice (the package
 # presets that CMakePresets.json marks for the release) and requires the same
 # bytes of each: once from a git checkout of the sources, once from their
-# source release unpacked elsewhere, on a clock days apart in another time
-# zone. The sources are the commit checked out with the changes to its
-# tracked files.
+# source release unpacked elsewhere, in a folder whose name has a blank, on
+# a clock days apart in another time zone. The sources are the commit
+# checked out with the changes to its tracked files.
 #     check_reproducible.sh SOURCE_DIR
 set -euo pipefail
 source=$1
@@ -18,9 +18,10 @@ commit=${commit:-$(git -C "$source" rev-parse HEAD)}
 git clone -q --shared --no-checkout "$source" "$work/checkout"
 git -C "$work/checkout" checkout -q --detach "$commit"
 tarball=$(bash "$source/tools/source-release.sh" "$work" "$commit")
-mkdir -p "$work/a/second/folder"
-tar -C "$work/a/second/folder" -xzf "$tarball"
-unpacked=$(echo "$work"/a/second/folder/vexaset-*)
+# A folder whose name has a blank, as any user's may.
+mkdir -p "$work/a/second folder"
+tar -C "$work/a/second folder" -xzf "$tarball"
+unpacked=$(echo "$work/a/second folder"/vexaset-*)
 
 build_all() { # folder, then the command that runs each step (a clock)
     local folder=$1 preset
