@@ -27,7 +27,8 @@ mkdir -p "$cache"
 # OVERLAY=LOWER:UPPER:WORK, `top` is first made the layer UPPER over LOWER;
 # then the kernel's file systems, a fresh /run and /tmp, and the root a
 # mount point of its own, so that a row's own mount namespace can be made
-# there too.
+# there too; /run as Debian has it, closed to all but root, as sshd asks
+# of a folder that holds a ChrootDirectory.
 inside() {
     local top=$1
     shift
@@ -43,10 +44,10 @@ inside() {
         mount -t proc proc "$top/proc"
         mount --rbind /sys "$top/sys"
         mount --rbind /dev "$top/dev"
-        mount -t tmpfs tmpfs "$top/run"
+        mount -t tmpfs -o mode=755 tmpfs "$top/run"
         mount -t tmpfs tmpfs "$top/tmp"
         cp /etc/resolv.conf "$top/etc/resolv.conf"
-        exec chroot "$top" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
+        mkdir -p "$top/work"; mount --bind /work "$top/work"; exec chroot "$top" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
             LANG=C.UTF-8 CI="${CI:-}" VEXASET_E2E_REQUIRE="${VEXASET_E2E_REQUIRE:-}" "$@"
     ' bash "$top" "$@"
 }

@@ -23,7 +23,8 @@ package=$work/out/vexaset-$version-1.$arch.rpm
 
 lint=$(rpmlint -c "$source/packaging/rpmlint.toml" "$package" "$build_file" 2>&1) || true
 echo "$lint"
-grep -q " 0 errors, 0 warnings, 0 badness" <<<"$lint"
+# rpmlint 2.7 counts the filtered findings between them.
+grep -qE " 0 errors, 0 warnings, ([0-9]+ filtered, )?0 badness" <<<"$lint"
 
 fields=$(rpm -qp --qf '%{NAME} %{VERSION}-%{RELEASE} %{ARCH} %{LICENSE} %{BUILDHOST}\n' "$package")
 echo "$fields"
