@@ -56,6 +56,7 @@ if command -v nuget >/dev/null; then
         -OutputDirectory "$work/lib" -NonInteractive >/dev/null
     installed="nuget installed it"
 else
+    mkdir -p "$work/lib/vexaset.$version"
     unzip -q "$nupkg" 'tools/*' -d "$work/lib/vexaset.$version"
     installed="no nuget here: its files read from it as they stand"
 fi
