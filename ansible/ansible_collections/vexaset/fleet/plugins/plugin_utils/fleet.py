@@ -31,6 +31,9 @@ LARGEST_TIMEOUT = 65535
 CLOCK = re.compile(r"^([0-9]{2}):([0-9]{2}):([0-9]{2})$")
 # Between the outputs of the programs that one command runs.
 MARK = "--- vexaset.fleet ---"
+# Before the command's own output: what a login prints before the command
+# runs (a terminal title, a greeting) stands above it and is read past.
+BEGIN = MARK + " begin"
 
 
 class ParameterError(ValueError):
@@ -100,8 +103,10 @@ def in_folder(path, steps):
     """`steps` run in the folder `path`, everything they print on standard
     output: over SSH with a terminal, Ansible's default, the host's standard
     error comes back merged into it anyway, so the output reads the same
-    either way."""
-    return "{ cd -- %s && { %s }; } 2>&1" % (shlex.quote(path), " ".join(steps))
+    either way. First a line BEGIN, on a line of its own whatever the login
+    printed before it."""
+    return "echo; echo %s; { cd -- %s && { %s }; } 2>&1" % (
+        shlex.quote(BEGIN), shlex.quote(path), " ".join(steps))
 
 
 def program_step(command):
@@ -126,22 +131,39 @@ def writable_command(path):
                             " echo %s $?;" % shlex.quote(MARK)])
 
 
+# What vexaget --answers prints, its errors included: the answers that
+# make vexaset write a block (the time frame on or off, a timeout of one
+# to five digits), or the bytes of a block vexaset cannot have written.
+# Each is a sh case pattern, $nl a line end.
+CLOCK_PATTERN = "[0-9][0-9]:[0-9][0-9]:[0-9][0-9]"
+TIMEOUT_PATTERNS = ["[0-9]" * digits for digits in range(1, 6)]
+ANSWERS_PATTERNS = (["y\"$nl\"%s\"$nl\"%s\"$nl\"%s" % (CLOCK_PATTERN, CLOCK_PATTERN, timeout)
+                     for timeout in TIMEOUT_PATTERNS]
+                    + ["n\"$nl\"%s" % timeout for timeout in TIMEOUT_PATTERNS]
+                    + ["'not a block vexaset writes: '"
+                       + "' '".join(["[0-9a-f][0-9a-f]"] * 16)])
+
+
 def converge_command(path, vexaset, vexaget, wanted):
     """In the folder `path`, in one round trip: vexaget's JSON; then, where
-    the file could be read and vexaget's answers for it are not the wanted
-    ones, the answers fed to vexaset and the block read back as
-    read_command reads it; else a line MARK same."""
+    the file could be read: a line MARK same where vexaget's answers for it
+    are the wanted ones; the answers fed to vexaset and the block read back
+    as read_command reads it where they are vexaget's answers for another
+    block; else what it printed and a line MARK kept: nothing is written
+    unless vexaget has shown what the file holds."""
     typed = "printf '%%s\\n' %s" % " ".join(shlex.quote(answer) for answer in answers(wanted))
     program = shlex.quote(vexaget)
+    feed = "%s | %s" % (typed, shlex.quote(vexaset))
     # Its errors in what is compared (never equal to answers): a rescue
     # host may have no /dev/null to send them to.
-    same = ('[ "$status" -gt 1 ] || [ "$(%s --answers 2>&1)" = "$(%s)" ]'
-            % (program, typed))
-    feed = "%s | %s" % (typed, shlex.quote(vexaset))
-    return in_folder(path, [program_step("%s --json" % program),
-                            "if %s; then echo %s; else %s %s fi;"
-                            % (same, shlex.quote(SAME), program_step(feed),
-                               program_step("%s --json" % program))])
+    decide = ('if [ "$status" -le 1 ]; then nl=$(printf \'\\nx\'); nl=${nl%%x};'
+              ' said=$(%s --answers 2>&1); case $said in "$(%s)") echo %s;;'
+              ' %s) { %s %s };;'
+              ' *) printf \'%%s\\n\' "$said"; echo %s;; esac; else echo %s; fi;'
+              % (program, typed, shlex.quote(SAME), "|".join(ANSWERS_PATTERNS),
+                 program_step(feed), program_step("%s --json" % program),
+                 shlex.quote(KEPT), shlex.quote(KEPT)))
+    return in_folder(path, [program_step("%s --json" % program), decide])
 
 
 class HostFailure(Exception):
@@ -151,21 +173,28 @@ class HostFailure(Exception):
 # The shell's statuses for a program it could not run.
 NOT_RUN = (126, 127)
 PART_END = re.compile("^" + re.escape(MARK) + " ([0-9]+)$")
-# The end of a converge that found the wanted settings: nothing written.
+# The end of a converge that wrote nothing: it found the wanted settings,
+# or what vexaget printed showed nothing of the file.
 SAME = MARK + " same"
+KEPT = MARK + " kept"
+ENDS = {SAME: "same", KEPT: "kept"}
 
 
 def parts_of(stdout, stderr, count):
-    """The output of each of `count` programs, as (lines, status), from the
-    host's output with any line ends (a terminal's CR LF too); HostFailure
-    with what the host said when fewer ran (the folder could not be
-    entered, or the connection ended)."""
+    """The output of each of `count` programs, as (lines, status), the
+    status a number or, for a converge that wrote nothing, the word of its
+    end ("same", "kept"), from the host's output with any line ends (a
+    terminal's CR LF too), read from the line BEGIN on where there is one;
+    HostFailure with what the host said when fewer ran (the folder could
+    not be entered, or the connection ended)."""
     lines = [line.rstrip("\r") for line in stdout.replace("\r\n", "\n").split("\n")]
+    if BEGIN in lines:
+        lines = lines[lines.index(BEGIN) + 1:]
     parts, current = [], []
     for line in lines:
         end = PART_END.match(line)
-        if end or line == SAME:
-            parts.append((current, int(end.group(1)) if end else None))
+        if end or line in ENDS:
+            parts.append((current, int(end.group(1)) if end else ENDS[line]))
             current = []
         elif line:
             current.append(line)
@@ -231,7 +260,9 @@ def parse_converge(stdout, stderr, vexaset, vexaget, wanted):
     block is in."""
     parts = parts_of(stdout, stderr, 2)
     before = checked_read(vexaget, parts[0][0])
-    if parts[1][1] is None:
+    if parts[1][1] == "kept":
+        raise foreign(vexaget, parts[1][0], "vexaget --answers")
+    if parts[1][1] == "same":
         if not before.get("valid") or as_settings(before) != wanted:
             raise HostFailure("%s --answers gives the wanted settings, but its JSON %s"
                               % (vexaget, as_settings(before)))

@@ -84,8 +84,17 @@ def test_a_folder_and_programs_of_any_name_stay_words_of_their_own(tmp_path):
     echo.chmod(0o755)
     wanted = fleet.wanted_settings(params())
     done = run(fleet.converge_command(str(folder), str(echo), str(echo), wanted), tmp_path)
-    assert done.stdout == ("1 %s\n%s 0\n0 %s\ny\n01:00:00\n02:00:00\n30\n%s 0\n1 %s\n%s 0\n"
-                           % (folder, fleet.MARK, folder, fleet.MARK, folder, fleet.MARK))
+    assert done.stdout == ("\n%s\n1 %s\n%s 0\n1 %s\n%s\n"
+                           % (fleet.BEGIN, folder, fleet.MARK, folder, fleet.KEPT))
+    answers = tmp_path / "answers"
+    answers.write_text("n\n5\n")
+    proven = tmp_path / "proven"
+    proven.write_text("#!/bin/sh\ncase $1 in --answers) cat %s;; *) echo \"$# $PWD\";; esac\n"
+                      % answers)
+    proven.chmod(0o755)
+    done = run(fleet.converge_command(str(folder), str(echo), str(proven), wanted), tmp_path)
+    assert done.stdout == ("\n%s\n1 %s\n%s 0\n0 %s\ny\n01:00:00\n02:00:00\n30\n%s 0\n1 %s\n%s 0\n"
+                           % (fleet.BEGIN, folder, fleet.MARK, folder, fleet.MARK, folder, fleet.MARK))
     assert not (tmp_path / "pwned").exists() and not (folder / "pwned").exists()
 
 
@@ -96,7 +105,8 @@ def test_a_program_s_errors_come_after_its_output_whole(tmp_path):
     program.write_text("#!/bin/sh\nprintf '['; echo oops >&2; echo ']'; exit 2\n")
     program.chmod(0o755)
     done = run(fleet.read_command(str(tmp_path), str(program)), tmp_path)
-    assert done.stdout == "[]\noops\n%s 2\n" % fleet.MARK and done.stderr == ""
+    assert done.stdout == "\n%s\n[]\noops\n%s 2\n" % (fleet.BEGIN, fleet.MARK)
+    assert done.stderr == ""
 
 
 JSON_ON = ('[{"file":"vexa.sys","valid":true,"timeframe":true,"start":"01:00:00",'
@@ -272,8 +282,12 @@ echo OK
 @pytest.mark.parametrize("held, broken, changed", [
     ("y\n01:00:00\n02:00:00\n30\n", False, False),
     ("n\n5\n", False, True),
-    ("", False, True),
     ("y\n01:00:00\n02:00:00\n30\n", True, None),
+    # Nothing written where vexaget's answers are not what it prints.
+    ("", False, "vexaget printed nothing, not what vexaget --answers prints"),
+    ("y\n01:00\n02:00:00\n30\n", False,
+     "vexaget printed 'y', not what vexaget --answers prints"),
+    ("n\n5\nmore\n", False, "vexaget printed 'n', not what vexaget --answers prints"),
 ])
 def test_one_round_trip_writes_only_what_differs(tmp_path, held, broken, changed):
     for name, text in (("vexaget", FAKE_VEXAGET), ("vexaset", FAKE_VEXASET)):
@@ -290,10 +304,10 @@ def test_one_round_trip_writes_only_what_differs(tmp_path, held, broken, changed
 
     def parse():
         return fleet.parse_converge(done.stdout, done.stderr, "vexaset", "vexaget", wanted)
-    if changed is None:
+    if changed is None or isinstance(changed, str):
         with pytest.raises(fleet.HostFailure) as failed:
             parse()
-        assert str(failed.value) == 'Error opening "vexa.sys" for reading.'
+        assert str(failed.value) == (changed or 'Error opening "vexa.sys" for reading.')
         assert not (tmp_path / "fed").exists()
         return
     before, after, written = parse()
