@@ -143,12 +143,17 @@ class Fleet:
 
 
 def play(root, inventory, task, *options, check=False, popen=False, env=None):
-    """ansible-playbook over the fleet with one task, or a list of tasks;
-    its JSON results (a list of them for a list)."""
+    """ansible-playbook over the fleet with one task, or a list of tasks,
+    or the text of a whole play; its JSON results (a list of them for a
+    list)."""
     path = os.path.join(root, "play.yml")
     tasks = task if isinstance(task, list) else [task]
     with open(path, "w") as f:
-        json.dump([{"name": "fleet", "hosts": "fleet", "gather_facts": False, "tasks": tasks}], f)
+        if isinstance(task, str):
+            f.write(task)
+        else:
+            json.dump([{"name": "fleet", "hosts": "fleet", "gather_facts": False,
+                        "tasks": tasks}], f)
     command = ["ansible-playbook", "-i", inventory, "--forks", "10", path, *options]
     if check:
         command.append("--check")
@@ -351,6 +356,32 @@ class LocalFleet(unittest.TestCase):
         for host in self.fleet.hosts:
             self.assertIn(after[host], (before[host], new[host]), host)
         self.assertLess(sum(after[h] == new[h] for h in self.fleet.hosts), len(self.fleet.hosts))
+
+    def test_vaulted_values_in_the_task_and_from_vaulted_vars(self):
+        password = os.path.join(self.fleet.root, "vault-password")
+        with open(password, "w") as f:
+            f.write("a password of the run's\n")
+
+        def vaulted(name, value):
+            return subprocess.run(["ansible-vault", "encrypt_string", "--vault-password-file",
+                                   password, "--name", name, value], stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL, check=True, text=True).stdout.rstrip() + "\n"
+
+        def indented(text, blanks):
+            return "".join(" " * blanks + line + "\n" for line in text.splitlines())
+        text = ("- name: vaulted\n  hosts: fleet\n  gather_facts: false\n  vars:\n"
+                + indented(vaulted("vaulted_end", "02:00:00"), 4)
+                + "  tasks:\n    - vexaset.fleet.settings:\n"
+                  "        path: '{{ vexa_path }}'\n        vexaset: '{{ vexaset_program }}'\n"
+                  "        vexaget: '{{ vexaget_program }}'\n        timeframe: true\n"
+                  "        end: '{{ vaulted_end }}'\n"
+                + indented(vaulted("start", "01:00:00") + vaulted("timeout", "30"), 8))
+        before = self.fleet.contents()
+        status, results = play(self.fleet.root, self.inventory, text,
+                               "--vault-password-file", password)
+        self.assertEqual(status, 0, failures(results))
+        self.assertEqual(self.fleet.contents(),
+                         {h: patched(c, self.block) for h, c in before.items()})
 
     def test_windows_hosts_are_refused_beside_converging_ones(self):
         spy, log = spy_program(self.fleet.root)

@@ -23,6 +23,7 @@ class HostAction(ActionBase):
         """The task's parameters, checked against `argument_spec` as the user
         wrote them and as Ansible's types make them; a Windows host refused
         before anything runs on it."""
+        self._task.args = dict((name, plain(value)) for name, value in self._task.args.items())
         try:
             fleet.refuse_coercions(self._task.args, argument_spec)
         except fleet.ParameterError as error:
@@ -35,6 +36,13 @@ class HostAction(ActionBase):
         """`command` in the host's shell, its output as `parse` reads it."""
         done = self._low_level_execute_command(command)
         return parse(done.get("stdout", ""), done.get("stderr", ""))
+
+
+def plain(value):
+    """A parameter's value, decrypted where it was written in the task with
+    !vault: ansible-core before 2.19 hands it to an action still encrypted
+    (and later ones decrypted, as every templated value)."""
+    return value.data if getattr(value, "__ENCRYPTED__", False) else value
 
 
 # What Ansible uses only to reach Windows hosts.
