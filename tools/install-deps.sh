@@ -18,6 +18,7 @@ packages=(
     ansible busybox-static python3-pytest                   # the Ansible collection, its plays,
     openssh-server openssh-client sudo zsh nftables         # its hosts over SSH, one cut off,
     pylint pycodestyle yamllint python3-voluptuous ansible-lint  # its unit tests and sanity checks
+    fish csh tcsh                                           # the login shells it is sent through
     g++-i686-linux-gnu g++-aarch64-linux-gnu qemu-user-static  # static Linux builds, arm64 emulated
     locales libc-l10n                                       # the system's text in other languages
     clang                                                   # sanitizers and the fuzzer

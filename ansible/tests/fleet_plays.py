@@ -266,7 +266,7 @@ class LocalFleet(unittest.TestCase):
         for host in unwritable:
             self.assertTrue(results[host].get("failed"), results[host])
             self.assertEqual(results[host]["msg"], "vexa.sys cannot be written, so the run would"
-                             " fail: /bin/sh: 1: cannot create vexa.sys: Operation not permitted")
+                             " fail: /bin/sh: 1: eval: cannot create vexa.sys: Operation not permitted")
         for host in set(differ) - unwritable:
             self.assertIn("time frame: on, 01:00:00 to 02:00:00", results[host]["diff"]["after"])
             self.assertIn("not a block vexaset writes: ", results[host]["diff"]["before"])

@@ -166,6 +166,16 @@ def converge_command(path, vexaset, vexaget, wanted):
     return in_folder(path, [program_step("%s --json" % program), decide])
 
 
+def portable(command):
+    """`command` in a form that every login shell passes on unchanged to
+    the /bin/sh that Ansible starts it in (sh, bash, zsh, busybox ash, fish
+    and csh alike): each byte an octal escape that printf turns back into
+    it, so that no backslash, quote, ! or $ of a path or a name reaches a
+    login shell that would read it otherwise."""
+    escaped = "".join("\\%03o" % byte for byte in command.encode("utf-8"))
+    return "eval \"$(printf '%s')\"" % escaped
+
+
 class HostFailure(Exception):
     """What the host said when it could not do what was asked."""
 

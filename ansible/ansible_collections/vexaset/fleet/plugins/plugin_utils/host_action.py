@@ -33,8 +33,9 @@ class HostAction(ActionBase):
         return params
 
     def run_on_host(self, command, parse):
-        """`command` in the host's shell, its output as `parse` reads it."""
-        done = self._low_level_execute_command(command)
+        """`command` in the host's shell, whatever its login shell, its
+        output as `parse` reads it."""
+        done = self._low_level_execute_command(fleet.portable(command))
         return parse(done.get("stdout", ""), done.get("stderr", ""))
 
 

@@ -5,6 +5,9 @@ from __future__ import absolute_import, division, print_function
 
 __metaclass__ = type
 
+import os
+import shlex
+import shutil
 import subprocess
 
 import pytest
@@ -324,3 +327,32 @@ def test_a_converge_that_contradicts_itself_fails():
     with pytest.raises(fleet.HostFailure) as failed:
         fleet.parse_converge(said, "", "vexaset", "vexaget", fleet.wanted_settings(params()))
     assert str(failed.value).startswith("vexaget --answers gives the wanted settings, but its JSON")
+
+
+# Login shells that a host may give its users, each with how sshd starts
+# the command Ansible sends: SHELL -c COMMAND.
+LOGIN_SHELLS = ["sh", "dash", "bash", "zsh", "busybox", "fish", "csh", "tcsh"]
+AWKWARD_NAMES = ["ends in \\", "holds !1 and $HOME and `x`", "it's \"quoted\"", "naïve € 文件"]
+
+
+@pytest.mark.parametrize("login", LOGIN_SHELLS)
+def test_every_login_shell_passes_the_command_on_as_it_is(tmp_path, login):
+    """What Ansible sends, /bin/sh -c with the command quoted for it, read
+    first by the host's login shell: the folder and the program reach sh
+    as they are named, whatever their characters."""
+    if not shutil.which(login):
+        pytest.skip("no %s on this machine" % login)
+    shell = [login, "sh"] if login == "busybox" else [login]
+    for name in AWKWARD_NAMES:
+        folder = tmp_path / name
+        folder.mkdir()
+        program = folder / ("vexaget " + name)
+        program.write_text("#!/bin/sh\nprintf '%s|' \"$PWD\" \"$@\"; echo\n")
+        program.chmod(0o755)
+        sent = "/bin/sh -c " + shlex.quote(fleet.portable(fleet.read_command(str(folder),
+                                                                             str(program))))
+        done = subprocess.run(shell + ["-c", sent], stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, cwd=tmp_path,
+                              env=dict(os.environ, HOME=str(tmp_path)))
+        assert done.stdout.decode() == "\n%s\n%s|--json|\n%s 0\n" % (fleet.BEGIN, folder,
+                                                                     fleet.MARK), done.stderr
