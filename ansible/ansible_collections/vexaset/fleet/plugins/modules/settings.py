@@ -17,6 +17,9 @@ description:
     then reads the block back, and fails unless vexaset said C(OK) and the
     block now holds exactly the wanted settings. vexaset's exit status,
     always 0, proves nothing and is not looked at.
+  - Nothing is written unless C(vexaget --answers) prints what vexaget
+    prints for a file; a program that is not vexaget fails the host,
+    named with what it printed.
   - A block that vexaset cannot have written counts as different and is
     replaced; the diff shows its 16 bytes.
   - Every parameter is checked on the controller before any host is
