@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Ansible collection vexaset.fleet with ansible-galaxy into
-# FOLDER: vexaset-fleet-VERSION.tar.gz, with the project's LICENSE and
-# CHANGELOG.md, the same bytes from the same source wherever, whenever, in
-# whichever time zone and by whichever ansible-galaxy it is built. Its
+# FOLDER: vexaset-fleet-VERSION.tar.gz, VERSION the project's, with the
+# project's LICENSE and CHANGELOG.md, the same bytes from the same source
+# wherever, whenever, in whichever time zone and by whichever
+# ansible-galaxy it is built. Its
 # files are copied with the source date as their time (SOURCE_DATE_EPOCH
 # when set, else the commit's, as the programs' builds take it), and
 # ansible-galaxy runs on a clock stopped there, in UTC.
@@ -19,6 +20,8 @@ stamp=$(TZ=UTC date -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$source_dir/ansible/ansible_collections/vexaset/fleet" "$work/fleet"
+# Its version is the project's.
+printf 'version: %s\n' "$(bash "$source_dir/tools/project-version.sh")" >> "$work/fleet/galaxy.yml"
 # The project's license and changelog, which cover the collection too.
 cp "$source_dir/LICENSE" "$source_dir/CHANGELOG.md" "$work/fleet/"
 find "$work/fleet" \( -name __pycache__ -o -name .pytest_cache \) -prune -exec rm -rf {} +

@@ -8,9 +8,7 @@ set -euo pipefail
 folder=$1
 commit=${2:-HEAD}
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
-version=$(git -C "$source_dir" show "$commit:CMakeLists.txt" \
-    | sed -n '/^project(vexaset/,/)/s/^ *VERSION \([0-9][0-9.]*\)$/\1/p')
-[ -n "$version" ] || { echo "source-release: no version in $commit:CMakeLists.txt" >&2; exit 1; }
+version=$(bash "$source_dir/tools/project-version.sh" "$commit")
 mkdir -p "$folder"
 tarball="$(cd "$folder" && pwd)/vexaset-$version.tar.gz"
 git -C "$source_dir" archive --format=tar --prefix="vexaset-$version/" "$commit" \

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The collection as it is released: its version the project's, its
-# tarball the same bytes from two builds (another folder, another clock,
-# another time zone), and, installed from that tarball, both modules'
-# documentation as ansible-doc reads it.
+# The collection as it is released: its version the project's (one
+# version later too), its tarball the same bytes from two builds (another
+# folder, another clock, another time zone), and, installed from that
+# tarball, both modules' documentation as ansible-doc reads it.
 #     check_collection.sh SOURCE_DIR VERSION
 set -euo pipefail
 source=$1
@@ -11,14 +11,24 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 collection=$source/ansible/ansible_collections/vexaset/fleet
 
-galaxy_version=$(sed -n 's/^version: *//p' "$collection/galaxy.yml")
-[ "$galaxy_version" = "$version" ] || { echo "galaxy.yml has $galaxy_version, not $version"; exit 1; }
 bash "$source/tools/build-collection.sh" "$work/first" >/dev/null
 (cd "$work" && TZ=Asia/Tokyo faketime -f '+3d 5h' bash "$source/tools/build-collection.sh" \
     "$work/second" >/dev/null 2>&1)
 tarball=$work/first/vexaset-fleet-$version.tar.gz
 cmp "$tarball" "$work/second/vexaset-fleet-$version.tar.gz"
 echo "vexaset-fleet-$version.tar.gz: the same bytes from both builds"
+manifest_version() { tar -xzOf "$1" MANIFEST.json | jq -r .collection_info.version; }
+[ "$(manifest_version "$tarball")" = "$version" ] || { echo "its MANIFEST.json has another version"; exit 1; }
+# A release one version later: a tarball of that name and version.
+later=$work/later
+mkdir "$later"
+cp -r "$source/ansible" "$source/tools" "$source/CMakeLists.txt" "$source/LICENSE" \
+    "$source/CHANGELOG.md" "$later/"
+sed -i "/^project(vexaset/,/)/s/^\( *VERSION \).*/\19.8.7/" "$later/CMakeLists.txt"
+SOURCE_DATE_EPOCH=0 bash "$later/tools/build-collection.sh" "$work/later-out" >/dev/null
+[ "$(manifest_version "$work/later-out/vexaset-fleet-9.8.7.tar.gz")" = 9.8.7 ] \
+    || { echo "a later project version gave no collection of its own"; exit 1; }
+echo "its version is the project's: $version here, 9.8.7 a release later"
 tar -tzf "$tarball" | sort | grep -E '^plugins/.*\.py$'
 for file in LICENSE CHANGELOG.md; do
     tar -xzOf "$tarball" "$file" | cmp - "$source/$file"

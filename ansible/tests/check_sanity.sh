@@ -48,7 +48,7 @@ else
     findings=$(cd "$collection" && PYTHONPATH="$validate:$collections" \
         ANSIBLE_COLLECTIONS_PATH="$collections" /usr/bin/python3 "$validate/validate.py" \
         --format plain -w --collection ansible_collections/vexaset/fleet \
-        --collection-version "$(sed -n 's/^version: *//p' galaxy.yml)" plugins/modules/*.py 2>&1 |
+        --collection-version "$(bash "$source/tools/project-version.sh")" plugins/modules/*.py 2>&1 |
         grep -v ': Emissing-gplv3-license ' || true)
     if [ -n "$findings" ]; then
         echo "$findings"
