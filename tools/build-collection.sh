@@ -4,24 +4,22 @@
 # project's LICENSE and CHANGELOG.md, the same bytes from the same source
 # wherever, whenever, in whichever time zone and by whichever
 # ansible-galaxy it is built. Its
-# files are copied with the source date as their time (SOURCE_DATE_EPOCH
-# when set, else the commit's, as the programs' builds take it), and
+# files are copied with the source date as their time (as the programs'
+# builds take it: SOURCE_DATE_EPOCH when set, else the commit's), and
 # ansible-galaxy runs on a clock stopped there, in UTC.
 #     build-collection.sh FOLDER
 set -euo pipefail
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
 out=$(mkdir -p "$1" && cd "$1" && pwd)
-epoch=${SOURCE_DATE_EPOCH:-}
-if [ -z "$epoch" ]; then
-    epoch=$(sed -n '1{/^[0-9][0-9]*$/p}' "$source_dir/packaging/source_date")
-fi
-[ -n "$epoch" ] || epoch=$(git -C "$source_dir" log -1 --format=%ct)
+version=$(bash "$source_dir/tools/project-version.sh")
+# The programs' own source date (cmake/source_date_epoch.cmake).
+epoch=$(cmake -DPROJECT_VERSION="$version" -P "$source_dir/cmake/print_source_date_epoch.cmake")
 stamp=$(TZ=UTC date -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$source_dir/ansible/ansible_collections/vexaset/fleet" "$work/fleet"
 # Its version is the project's.
-printf 'version: %s\n' "$(bash "$source_dir/tools/project-version.sh")" >> "$work/fleet/galaxy.yml"
+printf 'version: %s\n' "$version" >> "$work/fleet/galaxy.yml"
 # The project's license and changelog, which cover the collection too.
 cp "$source_dir/LICENSE" "$source_dir/CHANGELOG.md" "$work/fleet/"
 find "$work/fleet" \( -name __pycache__ -o -name .pytest_cache \) -prune -exec rm -rf {} +

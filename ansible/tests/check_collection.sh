@@ -22,9 +22,11 @@ manifest_version() { tar -xzOf "$1" MANIFEST.json | jq -r .collection_info.versi
 # A release one version later: a tarball of that name and version.
 later=$work/later
 mkdir "$later"
-cp -r "$source/ansible" "$source/tools" "$source/CMakeLists.txt" "$source/LICENSE" \
-    "$source/CHANGELOG.md" "$later/"
+cp -r "$source/ansible" "$source/tools" "$source/cmake" "$source/CMakeLists.txt" \
+    "$source/LICENSE" "$source/CHANGELOG.md" "$later/"
 sed -i "/^project(vexaset/,/)/s/^\( *VERSION \).*/\19.8.7/" "$later/CMakeLists.txt"
+sed -i '0,/^[0-9][0-9.]* (/s//9.8.7 (Fri, 1 Jan 2027)\n------------------------\n\n- A later release.\n\n&/' \
+    "$later/CHANGELOG.md"
 SOURCE_DATE_EPOCH=0 bash "$later/tools/build-collection.sh" "$work/later-out" >/dev/null
 [ "$(manifest_version "$work/later-out/vexaset-fleet-9.8.7.tar.gz")" = 9.8.7 ] \
     || { echo "a later project version gave no collection of its own"; exit 1; }
