@@ -2,31 +2,37 @@
 # Installs the Debian packages that building and testing need, and only
 # those that are missing, and the locales the tests run in. Runs apt-get as
 # root, through sudo when needed.
-#     install-deps.sh            install what is missing
-#     install-deps.sh --check    install nothing: name what is missing, and
-#                                fail if anything is
+#     install-deps.sh               install what is missing
+#     install-deps.sh --check       install nothing: name what is missing, and
+#                                   fail if anything is
+#     install-deps.sh --collection  install what the native and static x86-64
+#                                   builds and the collection's tests need
+#                                   (the ansible.* tests), and no more
 set -euo pipefail
 
+# What the collection's tests need, the programs' builds included.
+collection=(
+    cmake g++ libgtest-dev googletest python3 util-linux groff-base  # native and static builds
+    ansible busybox-static python3-pytest jq faketime e2fsprogs  # the collection, its plays, its tarball
+    openssh-server openssh-client sudo zsh nftables         # its hosts over SSH, one cut off,
+    pylint pycodestyle yamllint python3-voluptuous ansible-lint  # its unit tests and sanity checks
+    fish csh tcsh                                           # the login shells it is sent through
+)
 packages=(
-    cmake g++ libgtest-dev googletest python3 util-linux   # native build and tests
-    strace coreutils jq                                     # faults injected for real; JSON read back
+    "${collection[@]}"
+    strace coreutils                                        # faults injected for real
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix    # Windows builds, 32- and 64-bit
     wine wine32:i386 wine64                                 # 32- and 64-bit Wine
     python3-pefile libxml2-utils xvfb procps                # the exe read back; a console window
     python3-jsonschema python3-yaml                         # the package managers' manifests
     wixl msitools                                           # the Windows Installer packages
-    ansible busybox-static python3-pytest                   # the Ansible collection, its plays,
-    openssh-server openssh-client sudo zsh nftables         # its hosts over SSH, one cut off,
-    pylint pycodestyle yamllint python3-voluptuous ansible-lint  # its unit tests and sanity checks
-    fish csh tcsh                                           # the login shells it is sent through
     g++-i686-linux-gnu g++-aarch64-linux-gnu qemu-user-static  # static Linux builds, arm64 emulated
     locales libc-l10n                                       # the system's text in other languages
     clang                                                   # sanitizers and the fuzzer
-    dpkg-dev groff-base mandoc lintian faketime             # packages and the manual page
+    dpkg-dev mandoc lintian                                 # packages and the manual page
     rpm rpmlint                                             # the .rpm
     makepkg pacman-package-manager libarchive-tools zstd fakeroot  # the Arch package
     unzip                                                   # the Chocolatey package
-    e2fsprogs                                               # immutable files in the plays
 )
 # What one Debian release has and another has not: installed where the
 # machine's apt offers it, and the tests that use it say when it is missing.
@@ -53,6 +59,12 @@ offered_of() {
     done
     return 0
 }
+
+if [ "${1:-}" = "--collection" ]; then
+    packages=("${collection[@]}")
+    optional=()
+    locales=()
+fi
 
 if [ "${1:-}" = "--check" ]; then
     mapfile -t missing < <(missing_of "${packages[@]}" $(offered_of "${optional[@]}"))
@@ -101,8 +113,10 @@ fi
 install_missing "${packages[@]}" $(offered_of "${optional[@]}")
 # The sanitizer and fuzzer runtime of the clang that is installed, whichever
 # version Debian's clang is today.
-clang_major=$(clang -dumpversion | cut -d. -f1)
-install_missing "libclang-rt-$clang_major-dev"
+if command -v clang >/dev/null; then
+    clang_major=$(clang -dumpversion | cut -d. -f1)
+    install_missing "libclang-rt-$clang_major-dev"
+fi
 
 for name in "${locales[@]}"; do
     if ! locale -a 2>/dev/null | grep -qix "$name.utf8"; then

@@ -8,9 +8,16 @@
 # (the suite, install-deps.sh and this script), and each run works in a
 # fresh layer over it, so that nothing of one run reaches the next. As
 # root, in a mount namespace of its own: every mount ends with the run.
-#     test-in-debian-root.sh SUITE [COMMAND...]
+# With --collection, install-deps.sh fills it with what the collection's
+# tests need alone.
+#     test-in-debian-root.sh [--collection] SUITE [COMMAND...]
 set -euo pipefail
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
+fill=()
+if [ "${1:-}" = --collection ]; then
+    fill=(--collection)
+    shift
+fi
 suite=$1
 shift
 [ $# -gt 0 ] || set -- bash tools/test-all.sh
@@ -18,7 +25,7 @@ cache=${VEXASET_ROOTS:-/var/cache/vexaset/debian-roots}
 [ "$(id -u)" -eq 0 ] || { echo "test-in-debian-root: needs root" >&2; exit 1; }
 command -v mmdebstrap >/dev/null || apt-get install -y -qq mmdebstrap >/dev/null
 
-key=$(cat <(echo "$suite") "$source_dir/tools/install-deps.sh" \
+key=$(cat <(echo "$suite ${fill[*]}") "$source_dir/tools/install-deps.sh" \
     "$source_dir/tools/test-in-debian-root.sh" | sha256sum | cut -c1-16)
 root=$cache/$suite-$key
 mkdir -p "$cache"
@@ -64,7 +71,7 @@ if [ ! -e "$root/.filled" ]; then
         http://deb.debian.org/debian
     mkdir -p "$root.new/root/setup"
     cp "$source_dir/tools/install-deps.sh" "$root.new/root/setup/"
-    inside "$root.new" bash /root/setup/install-deps.sh
+    inside "$root.new" bash /root/setup/install-deps.sh "${fill[@]}"
     rm -rf "$root.new/root/setup"
     touch "$root.new/.filled"
     rm -rf "$root"
