@@ -448,9 +448,11 @@ class ChrootFleet(unittest.TestCase):
             self.assertEqual((status, changed_hosts(results)), (0, []), results)
 
 
-# 50 hosts over SSH: root logins (bash), users with zsh or dash who become
-# root through sudo, Python-less ChrootDirectory logins (busybox sh).
-SSH_KINDS = "rrrrrzdcrr" * 5
+# 50 hosts over SSH, in tens of: five root logins (bash), a user with zsh
+# and one with dash who become root through sudo, a Python-less
+# ChrootDirectory login (busybox sh), two root logins more.
+ROOT, ZSH_USER, DASH_USER, RESCUE = "r", "z", "d", "c"
+SSH_KINDS = "".join([ROOT] * 5 + [ZSH_USER, DASH_USER, RESCUE] + [ROOT] * 2) * 5
 # An address on loopback where no sshd listens: a host unreachable from
 # the start.
 UNREACHABLE = ("gone ansible_host=127.0.1.250 ansible_port=%d ansible_user=root "
