@@ -36,8 +36,8 @@ yamllint -s -d '{extends: default, rules: {line-length: {max: 160}}}' \
 echo "pylint, pycodestyle and yamllint: nothing to say"
 # validate-modules as ansible-test runs it, with Debian's voluptuous in
 # place of the virtual environment it would download. The modules are the
-# documentation of the action plugins, which check their own parameters
-# (test_documentation.py holds both to one spec): no --arg-spec. The
+# documentation of the action plugins, which check their parameters
+# against that documentation: no --arg-spec. The
 # collection is under the MIT license, so the GPLv3 header validate-modules
 # asks of Ansible's own modules is no finding here.
 validate=$settings/validate-modules

@@ -9,6 +9,7 @@ from __future__ import absolute_import, division, print_function
 __metaclass__ = type
 
 from ansible.errors import AnsibleActionFail
+from ansible_collections.vexaset.fleet.plugins.modules import settings
 from ansible_collections.vexaset.fleet.plugins.plugin_utils import fleet
 from ansible_collections.vexaset.fleet.plugins.plugin_utils.host_action import HostAction
 
@@ -17,7 +18,7 @@ class ActionModule(HostAction):
 
     def run(self, tmp=None, task_vars=None):
         result = super(ActionModule, self).run(tmp, task_vars)
-        params = self.checked_parameters(fleet.SETTINGS_SPEC)
+        params = self.checked_parameters(settings)
         try:
             wanted = fleet.wanted_settings(params)
         except fleet.ParameterError as error:

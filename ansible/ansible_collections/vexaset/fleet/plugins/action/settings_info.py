@@ -7,6 +7,7 @@ from __future__ import absolute_import, division, print_function
 
 __metaclass__ = type
 
+from ansible_collections.vexaset.fleet.plugins.modules import settings_info
 from ansible_collections.vexaset.fleet.plugins.plugin_utils import fleet
 from ansible_collections.vexaset.fleet.plugins.plugin_utils.host_action import HostAction
 
@@ -15,7 +16,7 @@ class ActionModule(HostAction):
 
     def run(self, tmp=None, task_vars=None):
         result = super(ActionModule, self).run(tmp, task_vars)
-        params = self.checked_parameters(fleet.INFO_SPEC)
+        params = self.checked_parameters(settings_info)
         try:
             found = self.run_on_host(
                 fleet.read_command(params["path"], params["vexaget"]),

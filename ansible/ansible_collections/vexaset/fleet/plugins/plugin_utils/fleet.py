@@ -1,7 +1,7 @@
 # -*- coding: utf-8 -*-
 # Copyright (c) the vexaset developers; MIT license (see LICENSE)
 """What the settings and settings_info actions share, on the controller:
-the parameters, checked before any host is touched; the commands that run
+the parameters' values, checked before any host is touched; the commands that run
 the host's own vexaset and vexaget in its shell, one round trip each; and
 what their output says, with or without a terminal. Nothing here knows the block's bytes: vexaget
 reads them, vexaset writes them."""
@@ -14,19 +14,6 @@ import json
 import re
 import shlex
 
-SETTINGS_SPEC = {
-    "path": {"type": "str", "required": True},
-    "timeframe": {"type": "bool", "default": False},
-    "start": {"type": "str"},
-    "end": {"type": "str"},
-    "timeout": {"type": "int", "required": True},
-    "vexaset": {"type": "str", "default": "vexaset"},
-    "vexaget": {"type": "str", "default": "vexaget"},
-}
-INFO_SPEC = {
-    "path": {"type": "str", "required": True},
-    "vexaget": {"type": "str", "default": "vexaget"},
-}
 LARGEST_TIMEOUT = 65535
 CLOCK = re.compile(r"^([0-9]{2}):([0-9]{2}):([0-9]{2})$")
 # Between the outputs of the programs that one command runs.

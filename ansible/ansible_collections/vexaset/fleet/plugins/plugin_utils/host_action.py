@@ -9,9 +9,27 @@ from __future__ import absolute_import, division, print_function
 
 __metaclass__ = type
 
+import functools
+
 from ansible.errors import AnsibleActionFail
 from ansible.plugins.action import ActionBase
+from ansible.plugins.loader import fragment_loader
+from ansible.utils.plugin_docs import get_docstring
 from ansible_collections.vexaset.fleet.plugins.plugin_utils import fleet
+
+# What an argument spec takes of each option that a module documents.
+SPEC_KEYS = ("type", "required", "default", "choices", "elements")
+
+
+@functools.lru_cache(maxsize=None)
+def documented_spec(module_file):
+    """The argument spec of the options that the module `module_file`
+    documents, its doc fragments merged in: the one statement of what the
+    action takes."""
+    doc = get_docstring(module_file, fragment_loader, collection_name="vexaset.fleet",
+                        is_module=True)[0]
+    return dict((name, dict((key, option[key]) for key in SPEC_KEYS if key in option))
+                for name, option in doc["options"].items())
 
 
 class HostAction(ActionBase):
@@ -19,10 +37,11 @@ class HostAction(ActionBase):
     _requires_connection = True
     _supports_check_mode = True
 
-    def checked_parameters(self, argument_spec):
-        """The task's parameters, checked against `argument_spec` as the user
-        wrote them and as Ansible's types make them; a Windows host refused
-        before anything runs on it."""
+    def checked_parameters(self, module):
+        """The task's parameters, checked against what `module` documents
+        as the user wrote them and as Ansible's types make them; a Windows
+        host refused before anything runs on it."""
+        argument_spec = documented_spec(module.__file__)
         self._task.args = dict((name, plain(value)) for name, value in self._task.args.items())
         try:
             fleet.refuse_coercions(self._task.args, argument_spec)

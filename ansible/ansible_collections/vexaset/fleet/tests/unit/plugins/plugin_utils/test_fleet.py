@@ -12,7 +12,11 @@ import subprocess
 
 import pytest
 
+from ansible_collections.vexaset.fleet.plugins.modules import settings
 from ansible_collections.vexaset.fleet.plugins.plugin_utils import fleet
+from ansible_collections.vexaset.fleet.plugins.plugin_utils.host_action import documented_spec
+
+SETTINGS_SPEC = documented_spec(settings.__file__)
 
 
 def params(**changes):
@@ -235,15 +239,15 @@ def test_a_block_vexaset_cannot_have_written_in_vexaget_s_words():
 ])
 def test_what_ansible_would_coerce_is_refused_naming_it(args, text):
     with pytest.raises(fleet.ParameterError) as refused:
-        fleet.refuse_coercions(args, fleet.SETTINGS_SPEC)
+        fleet.refuse_coercions(args, SETTINGS_SPEC)
     assert str(refused.value) == text
 
 
 def test_what_the_user_meant_passes():
     fleet.refuse_coercions({"path": "/srv", "timeframe": True, "start": "01:00:00",
-                            "end": "02:00:00", "timeout": 30}, fleet.SETTINGS_SPEC)
+                            "end": "02:00:00", "timeout": 30}, SETTINGS_SPEC)
     fleet.refuse_coercions({"path": "/srv", "timeframe": "yes", "timeout": "30"},
-                           fleet.SETTINGS_SPEC)
+                           SETTINGS_SPEC)
 
 
 def test_check_mode_foresees_a_file_that_cannot_be_written(tmp_path):
