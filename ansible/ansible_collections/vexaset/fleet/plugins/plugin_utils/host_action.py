@@ -17,13 +17,13 @@ from ansible.plugins.loader import fragment_loader
 from ansible.utils.plugin_docs import get_docstring
 from ansible_collections.vexaset.fleet.plugins.plugin_utils import fleet
 
-# What an argument spec takes of each option that a module documents.
+# What an argument_spec takes of each option that a module documents.
 SPEC_KEYS = ("type", "required", "default", "choices", "elements")
 
 
 @functools.lru_cache(maxsize=None)
 def documented_spec(module_file):
-    """The argument spec of the options that the module `module_file`
+    """The argument_spec of the options that the module `module_file`
     documents, its doc fragments merged in: the one statement of what the
     action takes."""
     doc = get_docstring(module_file, fragment_loader, collection_name="vexaset.fleet",
