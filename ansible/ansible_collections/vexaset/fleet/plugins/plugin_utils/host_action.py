@@ -26,8 +26,7 @@ def documented_spec(module_file):
     """The argument_spec of the options that the module `module_file`
     documents, its doc fragments merged in: the one statement of what the
     action takes."""
-    doc = get_docstring(module_file, fragment_loader, collection_name="vexaset.fleet",
-                        is_module=True)[0]
+    doc = get_docstring(module_file, fragment_loader)[0]
     return dict((name, dict((key, option[key]) for key in SPEC_KEYS if key in option))
                 for name, option in doc["options"].items())
 

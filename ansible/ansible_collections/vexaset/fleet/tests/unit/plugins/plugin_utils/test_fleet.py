@@ -295,6 +295,9 @@ echo OK
     ("y\n01:00\n02:00:00\n30\n", False,
      "vexaget printed 'y', not what vexaget --answers prints"),
     ("n\n5\nmore\n", False, "vexaget printed 'n', not what vexaget --answers prints"),
+    # A timeout of five digits is vexaget's, one of six is not.
+    ("n\n12345\n", False, True),
+    ("n\n123456\n", False, "vexaget printed 'n', not what vexaget --answers prints"),
 ])
 def test_one_round_trip_writes_only_what_differs(tmp_path, held, broken, changed):
     for name, text in (("vexaget", FAKE_VEXAGET), ("vexaset", FAKE_VEXASET)):
