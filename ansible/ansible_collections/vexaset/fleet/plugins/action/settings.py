@@ -25,22 +25,15 @@ class ActionModule(HostAction):
             raise AnsibleActionFail(str(error)) from None
         try:
             if self._play_context.check_mode:
-                before = self.run_on_host(
-                    fleet.read_command(params["path"], params["vexaget"]),
-                    lambda stdout, stderr: fleet.parse_read(stdout, stderr, params["vexaget"]))
+                before = self.run_step(fleet.read_step(params))
                 changed = not before.get("valid") or fleet.as_settings(before) != wanted
                 after = before
                 if changed:
-                    self.run_on_host(fleet.writable_command(params["path"]),
-                                     fleet.parse_writable)
+                    self.run_step(fleet.writable_step(params))
                     after = dict(wanted, file=before["file"])
             else:
                 # One round trip: the host reads, and writes only what differs.
-                before, after, changed = self.run_on_host(
-                    fleet.converge_command(params["path"], params["vexaset"], params["vexaget"],
-                                           wanted),
-                    lambda stdout, stderr: fleet.parse_converge(
-                        stdout, stderr, params["vexaset"], params["vexaget"], wanted))
+                before, after, changed = self.run_step(fleet.converge_step(params, wanted))
                 if changed and fleet.as_settings(after) != wanted:
                     raise fleet.HostFailure("read back, the block holds %s, not %s"
                                             % (fleet.as_settings(after), wanted))

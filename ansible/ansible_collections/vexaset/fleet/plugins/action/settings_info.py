@@ -18,9 +18,7 @@ class ActionModule(HostAction):
         result = super(ActionModule, self).run(tmp, task_vars)
         params = self.checked_parameters(settings_info)
         try:
-            found = self.run_on_host(
-                fleet.read_command(params["path"], params["vexaget"]),
-                lambda stdout, stderr: fleet.parse_read(stdout, stderr, params["vexaget"]))
+            found = self.run_step(fleet.read_step(params))
         except fleet.HostFailure as failure:
             result.update(failed=True, msg=str(failure), changed=False)
             return result

@@ -10,6 +10,7 @@ from __future__ import absolute_import, division, print_function
 
 __metaclass__ = type
 
+import collections
 import json
 import re
 import shlex
@@ -161,6 +162,30 @@ def portable(command):
     login shell that would read it otherwise."""
     escaped = "".join("\\%03o" % byte for byte in command.encode("utf-8"))
     return "eval \"$(printf '%s')\"" % escaped
+
+
+# One round trip to a host: the command, and what reads its output,
+# parse(stdout, stderr).
+Step = collections.namedtuple("Step", "command parse")
+
+
+def read_step(params):
+    """vexaget's JSON of the file, as parse_read reads it."""
+    vexaget = params["vexaget"]
+    return Step(read_command(params["path"], vexaget),
+                lambda stdout, stderr: parse_read(stdout, stderr, vexaget))
+
+
+def writable_step(params):
+    """Whether the file can be written, as parse_writable reads it."""
+    return Step(writable_command(params["path"]), parse_writable)
+
+
+def converge_step(params, wanted):
+    """The converge to `wanted`, as parse_converge reads it."""
+    vexaset, vexaget = params["vexaset"], params["vexaget"]
+    return Step(converge_command(params["path"], vexaset, vexaget, wanted),
+                lambda stdout, stderr: parse_converge(stdout, stderr, vexaset, vexaget, wanted))
 
 
 class HostFailure(Exception):

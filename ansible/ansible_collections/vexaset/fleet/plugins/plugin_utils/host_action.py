@@ -50,11 +50,11 @@ class HostAction(ActionBase):
         refuse_windows(self._connection)
         return params
 
-    def run_on_host(self, command, parse):
-        """`command` in the host's shell, whatever its login shell, its
-        output as `parse` reads it."""
-        done = self._low_level_execute_command(fleet.portable(command))
-        return parse(done.get("stdout", ""), done.get("stderr", ""))
+    def run_step(self, step):
+        """A step's command in the host's shell, whatever its login shell,
+        its output as the step reads it."""
+        done = self._low_level_execute_command(fleet.portable(step.command))
+        return step.parse(done.get("stdout", ""), done.get("stderr", ""))
 
 
 def plain(value):
