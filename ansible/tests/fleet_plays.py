@@ -17,6 +17,7 @@ import functools
 import hashlib
 import json
 import os
+import pwd
 import random
 import shutil
 import signal
@@ -448,11 +449,12 @@ class ChrootFleet(unittest.TestCase):
             self.assertEqual((status, changed_hosts(results)), (0, []), results)
 
 
-# 50 hosts over SSH, in tens of: five root logins (bash), a user with zsh
-# and one with dash who become root through sudo, a Python-less
+# 50 hosts over SSH, in tens of: two root logins (bash), users with fish,
+# csh, tcsh, zsh and dash who become root through sudo, a Python-less
 # ChrootDirectory login (busybox sh), two root logins more.
-ROOT, ZSH_USER, DASH_USER, RESCUE = "r", "z", "d", "c"
-SSH_KINDS = "".join([ROOT] * 5 + [ZSH_USER, DASH_USER, RESCUE] + [ROOT] * 2) * 5
+ROOT, FISH_USER, CSH_USER, TCSH_USER, ZSH_USER, DASH_USER, RESCUE = "r", "f", "k", "t", "z", "d", "c"
+SSH_KINDS = "".join([ROOT] * 2 + [FISH_USER, CSH_USER, TCSH_USER, ZSH_USER, DASH_USER, RESCUE]
+                    + [ROOT] * 2) * 5
 # An address on loopback where no sshd listens: a host unreachable from
 # the start.
 UNREACHABLE = ("gone ansible_host=127.0.1.250 ansible_port=%d ansible_user=root "
@@ -582,6 +584,33 @@ class SshFleet(unittest.TestCase):
         status, [results] = self.play(self.inventory(), settings_task())
         self.assertEqual(failures(results), {})
         self.assertEqual(self.contents(), new)
+
+    def test_a_folder_of_any_name_under_every_login_shell(self):
+        """Each login shell passes the command on as it is: a folder whose
+        name holds blanks, quotes, !, $, letters beyond ASCII and a last
+        backslash, on every host."""
+        name = "a b 'q' \"d\" !1 $HOME naïve €\\"
+        before, paths = {}, {}
+        for host in self.hosts.hosts:
+            folder = os.path.join(host.folder, name)
+            os.mkdir(folder)
+            with open(os.path.join(folder, "vexa.sys"), "wb") as f:
+                f.write(bytes(600))
+            if host.chroot:
+                entry = pwd.getpwnam(host.user)
+                for path in (folder, os.path.join(folder, "vexa.sys")):
+                    os.chown(path, entry.pw_uid, entry.pw_gid)
+            before[host.name], paths[host.name] = bytes(600), os.path.join(folder, "vexa.sys")
+        try:
+            status, [results] = self.play(self.inventory(),
+                                          settings_task(path="{{ vexa_path }}/" + name))
+            self.assertEqual((status, failures(results)), (0, {}))
+            for host in self.hosts.hosts:
+                with open(paths[host.name], "rb") as f:
+                    self.assertEqual(f.read(), patched(before[host.name], self.block), host.name)
+        finally:
+            for host in self.hosts.hosts:
+                shutil.rmtree(os.path.join(host.folder, name))
 
     def test_bad_parameters_touch_no_host(self):
         spy, log = spy_program(self.hosts.top)

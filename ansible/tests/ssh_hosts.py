@@ -2,7 +2,8 @@
 sshd, one per host, on a loopback address and a port of its own, with host
 keys, a client key and a known_hosts made for the run. A host logs in as
 root (login shell bash) or as a user of the run's own with another login
-shell (zsh, dash), who becomes root through sudo; a rescue host is a
+shell (zsh, dash, fish, csh, tcsh), who becomes root through sudo; a
+rescue host is a
 ChrootDirectory login into a root folder that holds only a static busybox
 as /bin/sh, the static programs and vexa.sys. Everything started is
 stopped by stop(): the sshd's, the controller's ControlPersist masters,
@@ -19,6 +20,8 @@ import time
 # The run's own users: the login shell of each, and whether sudo makes
 # them root without a password.
 USERS = {"vexafleet-zsh": ("/usr/bin/zsh", True), "vexafleet-dash": ("/usr/bin/dash", True),
+         "vexafleet-fish": ("/usr/bin/fish", True), "vexafleet-csh": ("/usr/bin/csh", True),
+         "vexafleet-tcsh": ("/usr/bin/tcsh", True),
          "vexafleet-sh": ("/bin/sh", False)}
 SUDOERS = "/etc/sudoers.d/vexafleet-test"
 FIRST_PORT = 22000
@@ -27,7 +30,8 @@ FIRST_PORT = 22000
 def lacking():
     """What this machine lacks for SSH hosts, in words."""
     needs = [tool for tool in ("sshd", "ssh", "ssh-keygen", "useradd", "userdel", "sudo",
-                               "zsh", "dash", "busybox") if shutil.which(tool) is None
+                               "zsh", "dash", "fish", "csh", "tcsh", "busybox")
+             if shutil.which(tool) is None
              and not os.path.exists("/usr/sbin/" + tool)]
     if os.geteuid() != 0:
         needs.append("root, to start sshd hosts and their users")
@@ -71,8 +75,9 @@ class Host:
 
 
 class SshHosts:
-    """`kinds`: one letter a host: r a root login, z and d a user with zsh
-    or dash who becomes root, c a Python-less ChrootDirectory login."""
+    """`kinds`: one letter a host: r a root login; z, d, f, k and t a user
+    with zsh, dash, fish, csh or tcsh who becomes root; c a Python-less
+    ChrootDirectory login."""
 
     def __init__(self, top, kinds, programs):
         self.top, self.programs, self.hosts, self.daemons = top, programs, [], []
@@ -112,6 +117,7 @@ class SshHosts:
         base = os.path.join(self.top, name)
         chroot = kind == "c"
         user = {"r": "root", "z": "vexafleet-zsh", "d": "vexafleet-dash",
+                "f": "vexafleet-fish", "k": "vexafleet-csh", "t": "vexafleet-tcsh",
                 "c": "vexafleet-sh"}[kind]
         folder = os.path.join(base, "root", "srv") if chroot else os.path.join(base, "srv")
         os.makedirs(folder)
