@@ -1,10 +1,10 @@
 # -*- coding: utf-8 -*-
 # Copyright (c) the vexaset developers; MIT license (see LICENSE)
 """What the settings and settings_info actions share, on the controller:
-the parameters' values, checked before any host is touched; the commands that run
-the host's own vexaset and vexaget in its shell, one round trip each; and
-what their output says, with or without a terminal. Nothing here knows the block's bytes: vexaget
-reads them, vexaset writes them."""
+the parameters' values, checked before any host is touched; the steps
+that run the host's own vexaset and vexaget in its shell, one round trip
+each, and what their output says, with or without a terminal. Nothing
+here knows the block's bytes: vexaget reads them, vexaset writes them."""
 
 from __future__ import absolute_import, division, print_function
 
