@@ -54,7 +54,7 @@ inside() {
         mount -t tmpfs -o mode=755 tmpfs "$top/run"
         mount -t tmpfs tmpfs "$top/tmp"
         cp /etc/resolv.conf "$top/etc/resolv.conf"
-        mkdir -p "$top/work"; mount --bind /work "$top/work"; exec chroot "$top" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
+        exec chroot "$top" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
             LANG=C.UTF-8 CI="${CI:-}" VEXASET_E2E_REQUIRE="${VEXASET_E2E_REQUIRE:-}" "$@"
     ' bash "$top" "$@"
 }
