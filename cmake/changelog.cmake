@@ -37,7 +37,7 @@ function(vexaset_debian_changelog package maintainer output)
     file(CONFIGURE OUTPUT ${output} CONTENT "${text}${trailer}" @ONLY)
 endfunction()
 
-# The changelog as an rpm .spec's %changelog section, into `out`: each
+# The changelog as the %changelog section of rpm's build file, into `out`: each
 # release an entry "* Day Mon DD YYYY maintainer - version-release", its
 # changes as items "- ", their further lines indented by two blanks.
 function(vexaset_rpm_changelog maintainer release out)

@@ -2,7 +2,7 @@
 # rpm-based distribution and, where Arch Linux runs on the machine, an
 # Arch package. CPack's External generator stages the installed files and
 # then runs linux_packages_cpack.cmake, which builds them with rpmbuild and
-# makepkg from the .spec and PKGBUILD made here.
+# makepkg from the rpm build file and the PKGBUILD made here.
 # The packages' own release of a version: 1 until a package is mended.
 set(VEXASET_PACKAGE_RELEASE 1)
 set(CPACK_VEXASET_RPM_ARCH ${VEXASET_RPM_ARCH})
@@ -18,7 +18,7 @@ set(VEXASET_SUMMARY_SENTENCE "${first}${rest}")
 string(REPLACE "\n.\n" "\n\n" VEXASET_RPM_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 vexaset_rpm_changelog("${CPACK_PACKAGE_CONTACT}" ${VEXASET_PACKAGE_RELEASE} VEXASET_RPM_CHANGELOG)
 set(VEXASET_DOCS ${docs})
-# rpmlint checks a build file for rpmbuild by its name, vexaset.spec.
+# rpmlint knows a build file for rpmbuild by the extension rpm gives it.
 set(CPACK_VEXASET_RPM_BUILD_FILE ${CMAKE_CURRENT_BINARY_DIR}/vexaset.spec)
 configure_file(packaging/rpm-package.in ${CPACK_VEXASET_RPM_BUILD_FILE} @ONLY)
 

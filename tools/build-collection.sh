@@ -3,10 +3,10 @@
 # FOLDER: vexaset-fleet-VERSION.tar.gz, VERSION the project's, with the
 # project's LICENSE and CHANGELOG.md, the same bytes from the same source
 # wherever, whenever, in whichever time zone and by whichever
-# ansible-galaxy it is built. Its
-# files are copied with the source date as their time (as the programs'
-# builds take it: SOURCE_DATE_EPOCH when set, else the commit's), and
-# ansible-galaxy runs on a clock stopped there, in UTC.
+# ansible-galaxy it is built. Its files are copied with the source date as
+# their time (as the programs' builds take it: SOURCE_DATE_EPOCH when set,
+# else the commit's), and ansible-galaxy runs on a clock stopped there, in
+# UTC.
 #     build-collection.sh FOLDER
 set -euo pipefail
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"

@@ -37,7 +37,8 @@ echo "pylint, pycodestyle and yamllint: nothing to say"
 # validate-modules as ansible-test runs it, with Debian's voluptuous in
 # place of the virtual environment it would download. The modules are the
 # documentation of the action plugins, which check their parameters
-# against that documentation: no --arg-spec. The
+# against that documentation, so validate-modules is not asked to compare
+# them with an AnsibleModule of their own. The
 # collection is under the MIT license, so the GPLv3 header validate-modules
 # asks of Ansible's own modules is no finding here.
 validate=$settings/validate-modules
