@@ -21,9 +21,12 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "ansible", "tests"))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 import ssh_hosts  # noqa: E402
 
-KINDS = "rrrrrzdcrr" * 5
+# In tens of: seven root logins, a zsh and a dash user, a rescue login.
+KINDS = "".join([ssh_hosts.ROOT] * 5 + [ssh_hosts.ZSH_USER, ssh_hosts.DASH_USER, ssh_hosts.RESCUE]
+                + [ssh_hosts.ROOT] * 2) * 5
 COLLECTIONS = os.path.join(HERE, "..", "ansible")
 
 

@@ -3,5 +3,5 @@
 # WOW64.
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(VEXASET_MINGW_TRIPLET i686-w64-mingw32)
-set(VEXASET_WINE_ARCH win32)
+include(${CMAKE_CURRENT_LIST_DIR}/architectures.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)

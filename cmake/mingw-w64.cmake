@@ -1,7 +1,7 @@
 # What both Windows cross builds have, with Debian's mingw-w64 (posix
 # threads) for the GNU triplet VEXASET_MINGW_TRIPLET; their programs run
 # under Wine through the project's launcher, in a prefix of the
-# VEXASET_WINE_ARCH kind.
+# kind that names the width (architectures.cmake).
 set(CMAKE_SYSTEM_NAME Windows)
 
 set(CMAKE_C_COMPILER ${VEXASET_MINGW_TRIPLET}-gcc-posix)
@@ -18,4 +18,4 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 set(CMAKE_CROSSCOMPILING_EMULATOR
-    "${CMAKE_CURRENT_LIST_DIR}/wine-launcher.sh;--arch;${VEXASET_WINE_ARCH};--prefix;${CMAKE_BINARY_DIR}/wineprefix-${VEXASET_WINE_ARCH}")
+    "${CMAKE_CURRENT_LIST_DIR}/wine-launcher.sh;--arch;${VEXASET_WINDOWS_BITS};--prefix;${CMAKE_BINARY_DIR}/wineprefix-${VEXASET_WINDOWS_BITS}")

@@ -1,7 +1,10 @@
-# Installation and packages of both programs: a .deb of the native build,
-# a .zip of the Windows one, a .tar.gz of each static Linux one. Every
-# version shown comes from project(VERSION), every time stamp from the
-# build's source date.
+# Installation and every package of both programs: the native build's
+# .deb; a static build's .tar.gz, and its .rpm and Arch package
+# (linux_packages.cmake); a Windows build's .zip, and its .msi, winget and
+# Scoop manifests and Chocolatey package (windows_packages.cmake); and the
+# source release target (source_release.cmake). packaging/README.md maps
+# each artifact to the files that make it. Every version shown comes from
+# project(VERSION), every time stamp from the build's source date.
 include(GNUInstallDirs)
 include(${CMAKE_CURRENT_LIST_DIR}/source_date_epoch.cmake)
 
@@ -80,17 +83,20 @@ if(WIN32)
                   ${CMAKE_CURRENT_BINARY_DIR}/CHANGELOG.txt ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt
             DESTINATION .)
     set(CPACK_GENERATOR ZIP)
-    # The .zip of each width: win32 (its name as it always was) and win64.
-    set(CPACK_SYSTEM_NAME win32)
-    if(VEXASET_WINDOWS_ARCH STREQUAL "x64")
-        set(CPACK_SYSTEM_NAME win64)
+    if(NOT VEXASET_WINDOWS_ARCH)
+        message(FATAL_ERROR "no Windows build for the processor ${CMAKE_SYSTEM_PROCESSOR}")
     endif()
+    # The .zip of each width: win32 and win64.
+    set(CPACK_SYSTEM_NAME ${VEXASET_WINDOWS_BITS})
     set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 elseif(VEXASET_STATIC)
     # One folder to unpack anywhere, a rescue system's RAM disk say: the
     # programs, their manuals as plain text, the README, the license, and
     # what the C library linked into them asks of whoever passes them on.
-    include(${CMAKE_CURRENT_LIST_DIR}/static_c_library.cmake)
+    if(NOT VEXASET_LINUX_ARCH)
+        message(FATAL_ERROR "no static build for the processor ${CMAKE_SYSTEM_PROCESSOR}")
+    endif()
+    include(${CMAKE_CURRENT_LIST_DIR}/c_library_notice.cmake)
     vexaset_plain_manuals(LF plain_manuals)
     vexaset_install_stripped(.)
     install(FILES README.md LICENSE ${plain_manuals} ${docs}/NOTICE DESTINATION .)
@@ -143,7 +149,7 @@ set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/cpack_project_config.c
 # a source package of CPack's, should one be asked for, holds no build.
 set(CPACK_SOURCE_IGNORE_FILES "/build/" "/\\\\.git/")
 if(WIN32)
-    include(${CMAKE_CURRENT_LIST_DIR}/package_managers.cmake)
+    include(${CMAKE_CURRENT_LIST_DIR}/windows_packages.cmake)
 elseif(VEXASET_STATIC)
     include(${CMAKE_CURRENT_LIST_DIR}/linux_packages.cmake)
 endif()

@@ -27,9 +27,13 @@ import tempfile
 import time
 import unittest
 
-import ssh_hosts
-
 COLLECTIONS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# The end-to-end harness's helpers: what a file holds once the block went
+# in, and the processes below a process.
+sys.path.insert(0, os.path.join(os.path.dirname(COLLECTIONS), "tests", "e2e"))
+import ssh_hosts  # noqa: E402
+from target import patched  # noqa: E402
+
 SKIPPED = int(os.environ.get("VEXASET_SKIP_STATUS", "1"))
 WANTED = {"timeframe": True, "start": "01:00:00", "end": "02:00:00", "timeout": 30}
 ANSWERS = b"y\n01:00:00\n02:00:00\n30\n"
@@ -75,10 +79,6 @@ def vexaset_block(answers):
                        stdout=subprocess.DEVNULL)
         with open(os.path.join(folder, "vexa.sys"), "rb") as f:
             return f.read()[496:512]
-
-
-def patched(content, block):
-    return content[:496] + block + content[512:]
 
 
 class Fleet:
@@ -452,9 +452,10 @@ class ChrootFleet(unittest.TestCase):
 # 50 hosts over SSH, in tens of: two root logins (bash), users with fish,
 # csh, tcsh, zsh and dash who become root through sudo, a Python-less
 # ChrootDirectory login (busybox sh), two root logins more.
-ROOT, FISH_USER, CSH_USER, TCSH_USER, ZSH_USER, DASH_USER, RESCUE = "r", "f", "k", "t", "z", "d", "c"
-SSH_KINDS = "".join([ROOT] * 2 + [FISH_USER, CSH_USER, TCSH_USER, ZSH_USER, DASH_USER, RESCUE]
-                    + [ROOT] * 2) * 5
+SSH_KINDS = "".join([ssh_hosts.ROOT] * 2
+                    + [ssh_hosts.FISH_USER, ssh_hosts.CSH_USER, ssh_hosts.TCSH_USER,
+                       ssh_hosts.ZSH_USER, ssh_hosts.DASH_USER, ssh_hosts.RESCUE]
+                    + [ssh_hosts.ROOT] * 2) * 5
 # An address on loopback where no sshd listens: a host unreachable from
 # the start.
 UNREACHABLE = ("gone ansible_host=127.0.1.250 ansible_port=%d ansible_user=root "

@@ -7,7 +7,9 @@ rescue host is a
 ChrootDirectory login into a root folder that holds only a static busybox
 as /bin/sh, the static programs and vexa.sys. Everything started is
 stopped by stop(): the sshd's, the controller's ControlPersist masters,
-the users and their sudo rule."""
+the users and their sudo rule. The processes below an sshd come from the
+end-to-end harness (tests/e2e/processes.py), which its importer puts on
+the path."""
 
 import os
 import pwd
@@ -17,6 +19,8 @@ import socket
 import subprocess
 import time
 
+from processes import descendants
+
 # The run's own users: the login shell of each, and whether sudo makes
 # them root without a password.
 USERS = {"vexafleet-zsh": ("/usr/bin/zsh", True), "vexafleet-dash": ("/usr/bin/dash", True),
@@ -24,6 +28,13 @@ USERS = {"vexafleet-zsh": ("/usr/bin/zsh", True), "vexafleet-dash": ("/usr/bin/d
          "vexafleet-tcsh": ("/usr/bin/tcsh", True),
          "vexafleet-sh": ("/bin/sh", False)}
 SUDOERS = "/etc/sudoers.d/vexafleet-test"
+# The kinds of host, one letter each: a root login (bash); a user of the
+# run's with fish, csh, tcsh, zsh or dash who becomes root; a Python-less
+# ChrootDirectory login.
+ROOT, FISH_USER, CSH_USER, TCSH_USER, ZSH_USER, DASH_USER, RESCUE = "r", "f", "k", "t", "z", "d", "c"
+LOGINS = {ROOT: "root", FISH_USER: "vexafleet-fish", CSH_USER: "vexafleet-csh",
+          TCSH_USER: "vexafleet-tcsh", ZSH_USER: "vexafleet-zsh", DASH_USER: "vexafleet-dash",
+          RESCUE: "vexafleet-sh"}
 FIRST_PORT = 22000
 
 
@@ -43,25 +54,6 @@ def run(*command, **options):
                           stderr=subprocess.PIPE, text=True, **options)
 
 
-def descendants(pid):
-    """The processes forked by `pid`, and by them, as /proc shows them."""
-    children = {}
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                with open("/proc/%s/stat" % entry) as f:
-                    parent = int(f.read().rsplit(")", 1)[1].split()[1])
-            except (OSError, IndexError, ValueError):
-                continue
-            children.setdefault(parent, []).append(int(entry))
-    found, waiting = [], [pid]
-    while waiting:
-        for child in children.get(waiting.pop(), []):
-            found.append(child)
-            waiting.append(child)
-    return found
-
-
 class Host:
     def __init__(self, name, address, port, user, folder, chroot):
         self.name, self.address, self.port, self.user = name, address, port, user
@@ -75,9 +67,7 @@ class Host:
 
 
 class SshHosts:
-    """`kinds`: one letter a host: r a root login; z, d, f, k and t a user
-    with zsh, dash, fish, csh or tcsh who becomes root; c a Python-less
-    ChrootDirectory login."""
+    """`kinds`: one letter a host, of those above."""
 
     def __init__(self, top, kinds, programs):
         self.top, self.programs, self.hosts, self.daemons = top, programs, [], []
@@ -115,10 +105,8 @@ class SshHosts:
     def make_host(self, number, kind, client_key):
         name = "s%03d" % number
         base = os.path.join(self.top, name)
-        chroot = kind == "c"
-        user = {"r": "root", "z": "vexafleet-zsh", "d": "vexafleet-dash",
-                "f": "vexafleet-fish", "k": "vexafleet-csh", "t": "vexafleet-tcsh",
-                "c": "vexafleet-sh"}[kind]
+        chroot = kind == RESCUE
+        user = LOGINS[kind]
         folder = os.path.join(base, "root", "srv") if chroot else os.path.join(base, "srv")
         os.makedirs(folder)
         if chroot:

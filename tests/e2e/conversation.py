@@ -7,9 +7,10 @@ import select
 import time
 import tty
 
-import host
+import capabilities
+import processes
 from launch import Result, last_step, start, stop, wait_until, without_tool_notes
-from settings import SETTINGS, on_windows
+from run_settings import SETTINGS, on_windows
 from transcript import HOLD, screen_text
 
 # What the tables take from here, through kit.py.
@@ -49,7 +50,7 @@ class Conversation:
             self.from_program = self.process.stdout.fileno()
             self.enter = b"\n"
         # Where /proc shows what the program's own process waits for.
-        self.watched = host.can_watch_input()
+        self.watched = capabilities.can_watch_input()
 
     def __enter__(self):
         return self
@@ -95,7 +96,7 @@ class Conversation:
 
     def program_waits(self):
         """Whether the program, the wrapper's child or not, waits for input."""
-        return host.program_waits_under(self.process.pid)
+        return processes.program_waits_under(self.process.pid)
 
     def answer(self, prompt, text):
         self.expect(prompt)

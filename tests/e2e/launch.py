@@ -1,6 +1,7 @@
 """Starting a program under test as a row says, and what it did: the one
 place where the tables and the machine's probes start vexaset and vexaget
-(the collection's plays start them through Ansible, in ansible/tests/)."""
+(ansible/tests/fleet_plays.py starts them itself: through Ansible, and
+directly, to lay a host's file and to learn the block it must see)."""
 
 import dataclasses
 import os
@@ -12,7 +13,7 @@ import tempfile
 import time
 from typing import Callable, Optional, Union
 
-from settings import SETTINGS, on_windows
+from run_settings import SETTINGS, on_windows
 from transcript import normalise
 
 # What the tables take from here, through kit.py.
@@ -48,7 +49,7 @@ class Launch:
     # Copied into the scratch folder, with its emulator if it has one, and
     # run with that folder as the root: no C library, no /dev, no locale.
     empty_root: bool = False
-    # The capabilities of the machine (host.py) that the row needs.
+    # The capabilities of the machine (capabilities.py) that the row needs.
     needs: tuple = ()
 
 

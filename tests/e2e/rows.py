@@ -16,7 +16,7 @@ from typing import Callable, Optional, Union
 
 from conversation import WAITS_FOR_ENTER, Conversation
 from launch import Launch, Result, observe, start
-from settings import ANYWHERE, NATIVE, on_windows, sample_count
+from run_settings import ANYWHERE, NATIVE, on_windows, sample_count
 from target import FIXTURE, patched
 from transcript import WRITTEN, Pieces, expected_pattern
 from wrappers import check_injected

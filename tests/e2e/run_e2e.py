@@ -8,8 +8,8 @@ and every byte of "vexa.sys".
 
 Every case is a row of a group's table (tables/), run by one runner
 (runner.py); a row says on which platforms it runs and what it needs of
-the machine (host.py), and is skipped with the need's name where that is
-missing. FILE is the JSON that the build writes (settings.py): the
+the machine (capabilities.py), and is skipped with the need's name where that is
+missing. FILE is the JSON that the build writes (run_settings.py): the
 programs, the platform, and how they are started there. --row (or
 VEXASET_E2E_ROW) runs only the rows whose names hold TEXT. --list prints,
 as JSON, the groups that have rows natively or under --windows, each with
@@ -28,7 +28,7 @@ import unittest
 
 from rows import SampledRow
 from runner import GROUPS, RAN, SKIPPED
-from settings import NATIVE, SETTINGS, WINDOWS, load
+from run_settings import NATIVE, SETTINGS, WINDOWS, load
 import tables  # noqa: F401  (defines the groups)
 
 

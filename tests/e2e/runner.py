@@ -1,14 +1,15 @@
 """The runner of the tables: a group is a class derived from Table, whose
 ROWS each run in a scratch folder of their own, where they run at all:
 on the platform at hand, and where the machine has what they need. A row
-that lacks a capability the run requires (host.required) fails."""
+that lacks a capability the run requires (capabilities.required) fails."""
 
 import unittest
 
-import host
+import capabilities
 from launch import prefix_variant
+from program_image import place
 from rows import Scratch
-from settings import SETTINGS
+from run_settings import SETTINGS
 
 # What the tables take from here, through kit.py.
 __all__ = ["Table"]
@@ -22,7 +23,7 @@ SKIPPED = []
 
 
 def runs_here(row):
-    return host.place() in row.on and SETTINGS.row_filter in row.name
+    return place() in row.on and SETTINGS.row_filter in row.name
 
 
 def needs_of(row):
@@ -57,13 +58,13 @@ class Table(unittest.TestCase):
             self.skipTest("no row of this group runs here")
         for row in rows:
             with self.subTest(row.name):
-                lacking = host.missing(needs_of(row))
-                if lacking and set(lacking) & host.required():
-                    self.fail(f"needs {', '.join(map(host.describe, lacking))}, which this"
-                              f" machine lacks and {host.REQUIRE_VARIABLE} requires")
+                lacking = capabilities.missing(needs_of(row))
+                if lacking and set(lacking) & capabilities.required():
+                    self.fail(f"needs {', '.join(map(capabilities.describe, lacking))}, which this"
+                              f" machine lacks and {capabilities.REQUIRE_VARIABLE} requires")
                 if lacking:
                     SKIPPED.append((row.name, lacking))
-                    self.skipTest("needs " + ", ".join(map(host.describe, lacking)))
+                    self.skipTest("needs " + ", ".join(map(capabilities.describe, lacking)))
                 RAN.append(row.name)
                 with Scratch() as scratch:
                     row.run(self, scratch)

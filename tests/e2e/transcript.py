@@ -7,7 +7,7 @@ import re
 import subprocess
 import sys
 
-from settings import SETTINGS, on_windows
+from run_settings import SETTINGS, on_windows
 
 # What the tables take from here, through kit.py.
 __all__ = ["ASK_END", "ASK_FRAME", "ASK_START", "ASK_TIMEOUT", "BAD_TIME", "BAD_TIMEOUT", "BOM",

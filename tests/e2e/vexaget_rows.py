@@ -15,7 +15,7 @@ from launch import observe, start
 from rows import TableRow
 from stored import FRAME_ONE_TO_TWO_FILE
 from transcript import ErrorLine, Pieces, expected_pattern
-from settings import on_windows
+from run_settings import on_windows
 
 # What the tables take from here, through kit.py.
 __all__ = ["FOREIGN", "HELP_TEXT", "ReadRow", "SHOWN", "UNREAD", "USAGE", "USAGE_LINE", "foreign",

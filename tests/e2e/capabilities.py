@@ -1,4 +1,4 @@
-"""The machine that runs the tables, apart from the program they test: each
+"""What the machine that runs the tables can do for a row: each
 facility a row may need of it is a named capability, tried the first time
 a row asks for it, by doing in a scratch folder what the rows will do
 (strace injecting a fault, prlimit applying a limit, a mount namespace
@@ -14,10 +14,12 @@ import subprocess
 import tempfile
 
 import launch
-from settings import SETTINGS, on_windows
+from program_image import program_elf, program_machine
+from processes import INPUT_WAITS, program_waits_under
+from run_settings import SETTINGS, on_windows
 
 # What the tables take from here, through kit.py.
-__all__ = ["attach_loop", "detach_loop", "processes_under", "program_width", "stopped_under"]
+__all__ = ["attach_loop", "detach_loop"]
 
 # The capabilities a run must have: skipping a row for want of one of them
 # fails it instead.
@@ -253,130 +255,6 @@ def required():
     if unknown:
         raise ValueError(f"{REQUIRE_VARIABLE}: no such capability: {', '.join(sorted(unknown))}")
     return names
-
-
-# ---------------------------------------------------------------------------
-# Watching the program's processes through /proc.
-
-def processes_under(pid):
-    """The process `pid` and all below it, as (pid, state) pairs."""
-    states, children = {}, {}
-    for entry in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                state, parent = f.read().rsplit(")", 1)[1].split()[:2]
-        except (OSError, ValueError):
-            continue
-        states[int(entry)] = state
-        children.setdefault(int(parent), []).append(int(entry))
-    found, todo = [], [pid]
-    while todo:
-        process = todo.pop()
-        found.append((process, states.get(process, "?")))
-        todo += children.get(process, [])
-    return found
-
-
-def stopped_under(pid):
-    """A process below `pid`, or itself, that a signal has stopped."""
-    return next((p for p, state in processes_under(pid) if state in "tT"), None)
-
-
-# The system calls a program waits for its input in, by the ELF machine of
-# its code: reads, and the waits of poll and select, each architecture's.
-INPUT_WAITS = {
-    62: {0, 7, 23, 270, 271},                       # x86-64
-    3: {3, 82, 142, 145, 168, 308, 309, 413, 414},  # i386, on any x86 kernel
-    183: {63, 72, 73},                              # aarch64
-}
-
-
-# The ELF machine of this machine's own code, by the name the kernel gives it.
-OWN_MACHINES = {"x86_64": 62, "i686": 3, "i386": 3, "aarch64": 183}
-
-
-class Elf:
-    """What the header of an ELF file says: its machine, and the kinds of
-    its program headers' segments."""
-
-    def __init__(self, path):
-        with open(path, "rb") as f:
-            header = f.read(64)
-            wide, order = header[4] == 2, "little" if header[5] == 1 else "big"
-
-            def field(at, size):
-                return int.from_bytes(header[at:at + size], order)
-            self.machine = field(18, 2)
-            table, entry_size, entries = ((field(32, 8), field(54, 2), field(56, 2)) if wide
-                                          else (field(28, 4), field(42, 2), field(44, 2)))
-            f.seek(table)
-            headers = f.read(entry_size * entries)
-        self.segment_kinds = [int.from_bytes(headers[at:at + 4], order)
-                              for at in range(0, len(headers), entry_size)]
-
-
-@functools.cache
-def program_elf():
-    """The program's ELF header; None where the program is no ELF file."""
-    with open(SETTINGS.vexaset, "rb") as f:
-        if f.read(4) != b"\x7fELF":
-            return None
-    return Elf(SETTINGS.vexaset)
-
-
-# The machine field of a PE file's header: 32-bit x86 and x86-64.
-PE_MACHINES = {0x14c: 32, 0x8664: 64}
-
-
-@functools.cache
-def program_width():
-    """32 or 64: the width of the Windows program's code, from its PE header."""
-    with open(SETTINGS.vexaset, "rb") as f:
-        header = f.read(4096)
-    at = int.from_bytes(header[0x3c:0x40], "little")
-    if header[:2] != b"MZ" or header[at:at + 4] != b"PE\0\0":
-        raise ValueError(f"{SETTINGS.vexaset}: no PE header")
-    return PE_MACHINES[int.from_bytes(header[at + 4:at + 6], "little")]
-
-
-def place():
-    """Where this run is (settings.NATIVE, WIN32, WOW64, WIN64): natively,
-    or the width of the program and of its prefix, each its own."""
-    if SETTINGS.platform == "win64" and program_width() == 32:
-        return "wow64"
-    if SETTINGS.platform == "win32" and program_width() == 64:
-        raise ValueError("a 64-bit program cannot run in a 32-bit prefix")
-    return SETTINGS.platform
-
-
-def program_machine():
-    """The ELF machine of the program's code; for a script, which this
-    machine's own programs run, this machine's."""
-    elf = program_elf()
-    return elf.machine if elf else OWN_MACHINES.get(os.uname().machine)
-
-
-def waits_for_input(pid):
-    """Whether the process `pid` is blocked in a read or a wait for input."""
-    try:
-        with open(f"/proc/{pid}/syscall") as f:
-            call = f.read().split()[0]
-    except (OSError, IndexError):
-        return False
-    return call.isdigit() and int(call) in INPUT_WAITS[program_machine()]
-
-
-def program_waits_under(pid):
-    """Whether the program, below `pid` or itself, waits for input."""
-    program = os.path.realpath(SETTINGS.vexaset)
-    for process, _ in processes_under(pid):
-        try:
-            runs_it = os.readlink(f"/proc/{process}/exe") == program
-        except OSError:
-            continue
-        if runs_it:
-            return waits_for_input(process)
-    return False
 
 
 def can_watch_input():

@@ -1,3 +1,6 @@
+# The packages of a Windows build beside its .zip: its Windows Installer
+# package, and the scripts that make, over both widths' packages, the
+# manifests of winget and Scoop and the Chocolatey package.
 # The manifests of winget and Scoop, made over both widths' packages by
 # the script package_manifests.cmake (packaging/package_manifests.cmake.in)
 # that each Windows build writes. Each release's files are

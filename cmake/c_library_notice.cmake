@@ -1,29 +1,6 @@
-# What a static build needs to say of itself: VEXASET_LINUX_ARCH, the name
-# of its architecture in the archive's name, VEXASET_RPM_ARCH and
-# VEXASET_ARCH_LINUX_ARCH, its names in rpm and in Arch Linux (empty where
-# Arch Linux has none), VEXASET_READELF_MACHINE, the name readelf gives
-# that machine, and the NOTICE of the C library linked
-# into the programs, with the library's version and, on Debian, the source
-# package it was built from.
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|amd64|AMD64)$")
-    set(VEXASET_LINUX_ARCH x86_64)
-    set(VEXASET_RPM_ARCH x86_64)
-    set(VEXASET_ARCH_LINUX_ARCH x86_64)
-    set(VEXASET_READELF_MACHINE "Advanced Micro Devices X86-64")
-elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^i[3-6]86$")
-    set(VEXASET_LINUX_ARCH i686)
-    set(VEXASET_RPM_ARCH i686)
-    set(VEXASET_ARCH_LINUX_ARCH "")
-    set(VEXASET_READELF_MACHINE "Intel 80386")
-elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
-    set(VEXASET_LINUX_ARCH arm64)
-    set(VEXASET_RPM_ARCH aarch64)
-    set(VEXASET_ARCH_LINUX_ARCH aarch64)
-    set(VEXASET_READELF_MACHINE AArch64)
-else()
-    message(FATAL_ERROR "no static build for the processor ${CMAKE_SYSTEM_PROCESSOR}")
-endif()
-
+# The NOTICE of a static build: the C library linked into the programs,
+# with the library's version and, on Debian, the source package it was
+# built from.
 # The C library's version, as its headers give it.
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dM -E -x c++ -include features.h /dev/null
                 OUTPUT_VARIABLE macros COMMAND_ERROR_IS_FATAL ANY)

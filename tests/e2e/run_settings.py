@@ -12,7 +12,7 @@ __all__ = ["ANYWHERE", "NATIVE", "WIN64", "WINDOWS", "WOW64", "on_windows"]
 
 # Where a row runs: natively; or under Wine, a 32-bit program in a 32-bit
 # prefix, a 32-bit program in a 64-bit prefix (under WOW64), or a 64-bit
-# program in a 64-bit prefix. host.place() tells which this run is.
+# program in a 64-bit prefix. program_image.place() tells which this run is.
 NATIVE = frozenset({"native"})
 WIN32 = frozenset({"win32"})
 WOW64 = frozenset({"wow64"})
