@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Makes the Arch Linux package of a static Linux build with the package
-# preset PRESET and checks it: it depends on nothing and holds the
-# programs, their manual pages, the README, the licenses and the
+# Checks the Arch Linux package of the static Linux build in BUILD_DIR
+# (its packages/, which make_packages.sh makes): it depends on nothing and
+# holds the programs, their manual pages, the README, the licenses and the
 # changelog; pacman installs it into an empty root, -Qkk finds it whole,
-# the programs run there (through EMULATOR when one is given), and
-# pacman -R takes every file of it away. pacman is set as Arch Linux sets
-# it: an unsigned local package is installed.
-#     check_arch_package.sh SOURCE_DIR PRESET VERSION ARCH [EMULATOR]
+# the programs run there (through EMULATOR when one is given), and pacman
+# -R takes every file of it away. pacman is set as Arch Linux sets it: an
+# unsigned local package is installed.
+#     check_arch_package.sh SOURCE_DIR BUILD_DIR VERSION ARCH [EMULATOR]
 set -euo pipefail
 source=$1
-preset=$2
+packages=$2/packages
 version=$3
 arch=$4
 emulator=${5-}
@@ -17,8 +17,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/empty_root.sh"
 
-(cd "$source" && cpack --preset "$preset" -B "$work/out" >/dev/null)
-package=$work/out/vexaset-$version-1-$arch.pkg.tar.zst
+package=$packages/vexaset-$version-1-$arch.pkg.tar.zst
 
 info=$(bsdtar -xOf "$package" .PKGINFO)
 echo "$info"

@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
-# Makes the .deb with the package preset PRESET, unpacks it into a scratch
-# root and runs the installed programs once on a scratch vexa.sys. With
-# --lint, the package of a release build, it is held to lintian too: no
-# error, no warning and no hardening tag.
-#     check_deb.sh SOURCE_DIR PRESET [--lint]
+# Takes the .deb of the build in BUILD_DIR (its packages/, which
+# make_packages.sh makes), unpacks it into a scratch root and runs the
+# installed programs once on a scratch vexa.sys. With --lint, the package
+# of a release build, it is held to lintian too: no error, no warning and
+# no hardening tag.
+#     check_deb.sh SOURCE_DIR BUILD_DIR [--lint]
 set -euo pipefail
 source=$1
-preset=$2
+packages=$2/packages
 lint=${3-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-(cd "$source" && cpack --preset "$preset" -B "$work/out" >/dev/null)
-deb=$(ls "$work"/out/vexaset_*.deb)
+deb=$(ls "$packages"/vexaset_*.deb)
 fields=$(dpkg-deb -f "$deb" Package Version Maintainer Depends Description)
 echo "$fields"
 grep -q '^Maintainer: .*@' <<<"$fields"

@@ -1,25 +1,24 @@
 #!/usr/bin/env bash
-# Makes the Windows Installer package with the package preset PRESET and
-# checks it over the life an administrator gives it, in a fresh Wine prefix
-# of the kind WINE_ARCH, all of it with msiexec /qn. Its tables first: the
-# PATH entry, the versions and short names of its files, the uninstall
-# entry's fields, one component code and the same files in a later version,
-# a package code that follows the content. Then, with the system PATH
-# compared byte for byte before and after every step: installed, its files
-# are in Program Files, its folder at the front of the PATH, both programs
-# run by name from another folder, the uninstall entry names the folder;
-# installed again or repaired, nothing changes; uninstalled, nothing is
-# left and the PATH is what it was, also when it ended in ";" or was edited
-# by hand in between; 1.0.1 (the same files) replaces it in place, and it is
-# refused over 1.0.1; a custom INSTALLDIR is kept through repair, upgrade
-# and uninstall. The prefix's server is stopped at the end, whatever
-# happened.
-#     check_msi.sh SOURCE_DIR BUILD_DIR PRESET WINE_ARCH
+# Checks the Windows Installer package of the build in BUILD_DIR (its
+# packages/, which make_packages.sh makes) over the life an administrator
+# gives it, in a fresh Wine prefix of the kind WINE_ARCH, all of it with
+# msiexec /qn. Its tables first: the PATH entry, the versions and short
+# names of its files, the uninstall entry's fields, one component code and
+# the same files in a later version, a package code that follows the
+# content. Then, with the system PATH compared byte for byte before and
+# after every step: installed, its files are in Program Files, its folder
+# at the front of the PATH, both programs run by name from another folder,
+# the uninstall entry names the folder; installed again or repaired,
+# nothing changes; uninstalled, nothing is left and the PATH is what it
+# was, also when it ended in ";" or was edited by hand in between; 1.0.1
+# (the same files) replaces it in place, and it is refused over 1.0.1; a
+# custom INSTALLDIR is kept through repair, upgrade and uninstall. The
+# prefix's server is stopped at the end, whatever happened.
+#     check_msi.sh SOURCE_DIR BUILD_DIR WINE_ARCH
 set -euo pipefail
 source=$1
 build=$2
-preset=$3
-arch=$4
+arch=$3
 work=$(mktemp -d)
 launcher=$source/cmake/wine-launcher.sh
 prefix=$work/prefix
@@ -29,8 +28,7 @@ wine_run() { "$launcher" --arch "$arch" --prefix "$prefix" "$@" </dev/null; }
 windows_path() { echo "Z:$1" | tr / '\\'; }
 fail() { echo "check_msi: $*"; exit 1; }
 
-(cd "$source" && cpack --preset "$preset" -B "$work/out" >/dev/null)
-msi=$(ls "$work"/out/vexaset-*.msi)
+msi=$(ls "$build"/packages/vexaset-*.msi)
 version=$(basename "$msi" | sed -E 's/^vexaset-(.*)-(x86|x64)\.msi$/\1/')
 package_arch=$(basename "$msi" .msi | sed 's/.*-//')
 echo "$(basename "$msi") in a fresh $arch prefix"
@@ -82,7 +80,7 @@ echo "tables: PATH entry at the front, exes versioned $file_version, every short
 # The same files packed as 1.0.1, and as this version with one line of
 # its README changed.
 mkdir -p "$work/staged" "$work/next" "$work/retext/staged" "$work/retext/out"
-(cd "$work/staged" && cmake -E tar xf "$work"/out/vexaset-*.zip)
+(cd "$work/staged" && cmake -E tar xf "$build"/packages/vexaset-*.zip)
 cmake -DVERSION=1.0.1 -DCPACK_TEMPORARY_DIRECTORY="$work/staged" \
       -DCPACK_PACKAGE_DIRECTORY="$work/next" -P "$build/windows_installer.cmake" >/dev/null
 next_msi=$(ls "$work"/next/vexaset-1.0.1-*.msi)

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Makes the .rpm of a static Linux build with the package preset PRESET
-# and checks it: rpmlint passes it and its BUILD_FILE (for rpmbuild) but for the reasoned
-# filters of packaging/rpmlint.toml; it requires nothing but rpm itself and
-# holds the programs, their manual pages, the README and the licenses; it
-# installs into an empty root as it is (no --nodeps), rpm -V finds it
-# whole, the programs run there (through EMULATOR when one is given), and
-# rpm -e takes every file of it away.
-#     check_rpm.sh SOURCE_DIR PRESET BUILD_FILE VERSION ARCH [EMULATOR]
+# Checks the .rpm of the static Linux build in BUILD_DIR (its packages/,
+# which make_packages.sh makes): rpmlint passes it and its BUILD_FILE (for
+# rpmbuild) but for the reasoned filters of packaging/rpmlint.toml; it
+# requires nothing but rpm itself and holds the programs, their manual
+# pages, the README and the licenses; it installs into an empty root as it
+# is (no --nodeps), rpm -V finds it whole, the programs run there (through
+# EMULATOR when one is given), and rpm -e takes every file of it away.
+#     check_rpm.sh SOURCE_DIR BUILD_DIR BUILD_FILE VERSION ARCH [EMULATOR]
 set -euo pipefail
 source=$1
-preset=$2
+packages=$2/packages
 build_file=$3
 version=$4
 arch=$5
@@ -18,8 +18,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/empty_root.sh"
 
-(cd "$source" && cpack --preset "$preset" -B "$work/out" >/dev/null)
-package=$work/out/vexaset-$version-1.$arch.rpm
+package=$packages/vexaset-$version-1.$arch.rpm
 
 lint=$(rpmlint -c "$source/packaging/rpmlint.toml" "$package" "$build_file" 2>&1) || true
 echo "$lint"

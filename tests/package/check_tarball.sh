@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Makes the .tar.gz of a static Linux build with the package preset PRESET
-# and checks it: one folder holding the two programs, their manuals as
-# plain text, the README, the changelog, the license and the C library's
-# notice; each
-# program a static, stripped, non-PIE executable of ARCH with read-only
-# relocations and a stack that does not execute, that runs in an empty
-# root (as root) or at least here, through EMULATOR when one is given.
-#     check_tarball.sh SOURCE_DIR PRESET VERSION ARCH READELF_MACHINE [EMULATOR]
+# Checks the .tar.gz of the static Linux build in BUILD_DIR (its
+# packages/, which make_packages.sh makes): one folder holding the two
+# programs, their manuals as plain text, the README, the changelog, the
+# license and the C library's notice; each program a static, stripped,
+# non-PIE executable of ARCH with read-only relocations and a stack that
+# does not execute, that runs in an empty root (as root) or at least here,
+# through EMULATOR when one is given.
+#     check_tarball.sh SOURCE_DIR BUILD_DIR VERSION ARCH READELF_MACHINE [EMULATOR]
 set -euo pipefail
 source=$1
-preset=$2
+packages=$2/packages
 version=$3
 arch=$4
 machine=$5
@@ -17,9 +17,8 @@ emulator=${6-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-(cd "$source" && cpack --preset "$preset" -B "$work/out" >/dev/null)
 folder=vexaset-$version-linux-$arch
-tarball=$work/out/$folder.tar.gz
+tarball=$packages/$folder.tar.gz
 listing=$(tar -tzf "$tarball")
 echo "$listing"
 [ "$(sort <<<"$listing")" = "$(printf '%s\n' "$folder/CHANGELOG" "$folder/LICENSE" "$folder/MANUAL-vexaget.txt" \

@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
-# Makes the Windows .zip with the package preset PRESET and checks that it
-# holds, at the top, the stripped programs, and the README for their users,
-# the changelog, the license and their manuals as text with CRLF line ends,
-# none wider than 79 columns: the README, changelog and license word for
-# word their sources', each manual its manual page rendered as plain text.
-#     check_zip.sh SOURCE_DIR PRESET
+# Checks that the Windows .zip of the build in BUILD_DIR (its packages/,
+# which make_packages.sh makes) holds, at the top, the stripped programs,
+# and the README for their users, the changelog, the license and their
+# manuals as text with CRLF line ends, none wider than 79 columns: the
+# README, changelog and license word for word their sources', each manual
+# its manual page rendered as plain text.
+#     check_zip.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 source=$1
-preset=$2
+packages=$2/packages
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-(cd "$source" && cpack --preset "$preset" -B "$work/out" >/dev/null)
-zip=$(ls "$work"/out/vexaset-*-win*.zip)
+zip=$(ls "$packages"/vexaset-*-win*.zip)
 mkdir "$work/unpacked"
 listing=$(cd "$work/unpacked" && cmake -E tar xvf "$zip" 2>&1 | sed 's/^x //')
 echo "$listing"
@@ -32,7 +32,7 @@ for text in README CHANGELOG LICENSE MANUAL MANUAL-vexaget; do
     fi
     echo "$text.txt: $(wc -l <"$unpacked") lines, each ending in CRLF, none past 79 columns"
 done
-cmp <(sed 's/\r$//' "$work/unpacked/README.txt") <(sed 's/\r$//' "$source/build/$preset/README.txt")
+cmp <(sed 's/\r$//' "$work/unpacked/README.txt") <(sed 's/\r$//' "$2/README.txt")
 grep -q "^vexaset .* for Windows" "$work/unpacked/README.txt"
 # The changelog a plain list: each release's line and every item of
 # CHANGELOG.md under it, none of its underlines or words for its editors.
