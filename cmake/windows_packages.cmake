@@ -13,6 +13,8 @@ set(WINGET_MANIFEST_VERSION 1.10.0)
 string(REPLACE "\n.\n" "\n\n" VEXASET_CHOCOLATEY_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 string(REPLACE "&" "&amp;" VEXASET_CHOCOLATEY_DESCRIPTION "${VEXASET_CHOCOLATEY_DESCRIPTION}")
 string(REPLACE "<" "&lt;" VEXASET_CHOCOLATEY_DESCRIPTION "${VEXASET_CHOCOLATEY_DESCRIPTION}")
+# Where its bugs are reported: the contact's address.
+string(REGEX REPLACE ".*<(.*)>.*" "\\1" VEXASET_CONTACT_ADDRESS "${CPACK_PACKAGE_CONTACT}")
 configure_file(${PROJECT_SOURCE_DIR}/packaging/package_manifests.cmake.in
                ${PROJECT_BINARY_DIR}/package_manifests.cmake @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/chocolatey_package.cmake.in

@@ -4,7 +4,8 @@
 # .zip and .msi of both widths with the winget and Scoop manifests and the
 # Chocolatey package over them, the static Linux archives with an .rpm of
 # each and an Arch package of each that Arch Linux runs on, and the
-# Ansible collection; the LICENSE that the manifests name;
+# Ansible collection; the LICENSE that the manifests name and the icon
+# that the Chocolatey package shows;
 # and SHA256SUMS over all of them. All go into build/release/ (the
 # manifests into its winget/ and scoop/).
 #     release.sh
@@ -36,11 +37,12 @@ unpacked=${tarball%.tar.gz}
     bash tools/build-collection.sh "$out" >/dev/null
 )
 cp LICENSE "$out/LICENSE"
+cp packaging/vexaset.svg "$out/vexaset.svg"
 # cpack's metadata of the static builds, which made their .rpm and Arch
 # packages, is no release file.
 rm -rf "$unpacked" "$out/_CPack_Packages" "$out"/*.json
 (cd "$out" && sha256sum "$(basename "$tarball")" ./*.deb ./*.zip ./*.msi ./*-linux-*.tar.gz \
-    ./*.rpm ./*.pkg.tar.zst ./*.nupkg ./vexaset-fleet-*.tar.gz ./LICENSE \
+    ./*.rpm ./*.pkg.tar.zst ./*.nupkg ./vexaset-fleet-*.tar.gz ./LICENSE ./vexaset.svg \
     | sed 's|  \./|  |' > SHA256SUMS)
 cat "$out/SHA256SUMS"
 echo "release files in $out"

@@ -3,10 +3,11 @@
 # PACKAGES beside both widths' .zip: what Chocolatey's community rules ask
 # of a package that embeds programs (a license URL not to accept, a
 # description, a copyright, tools\LICENSE.txt and tools\VERIFICATION.txt
-# with the hashes of the .zip files and of each program); nuget installs
-# it from that folder, where the machine has nuget; each program in it is
-# the .zip's, byte for byte, and runs under Wine in a fresh 64-bit prefix,
-# the 32-bit ones too.
+# with the hashes of the .zip files and of each program), and what its
+# guidelines ask (a title, the source, docs, bug tracker and icon
+# addresses); nuget installs it from that folder, where the machine has
+# nuget; each program in it is the .zip's, byte for byte, and runs under
+# Wine in a fresh 64-bit prefix, the 32-bit ones too.
 #     check_chocolatey_package.sh SOURCE_DIR PACKAGES VERSION
 set -euo pipefail
 source=$1
@@ -44,6 +45,24 @@ field() { xmllint --xpath "string(//*[local-name()='metadata']/*[local-name()='$
 [ "$(field copyright | wc -c)" -ge 4 ] || fail "no copyright"
 [ -n "$(field tags)" ] || fail "no tags"
 echo "the nuspec has what Chocolatey's community rules require"
+# And what its guidelines ask: a title that is not the id, the addresses
+# of the package's source, the project's source, the docs, the bug
+# tracker and the icon; the icon one the release publishes, an SVG.
+title=$(field title)
+[ -n "$title" ] && [ "${title,,}" != "$(field id)" ] || fail "title '$title', the id's"
+releases="https://vexaset.example.org/releases/$version"
+[ "$(field packageSourceUrl)" = "$releases/vexaset-$version.tar.gz" ] \
+    || fail "package source URL '$(field packageSourceUrl)'"
+[ "$(field projectSourceUrl)" = "$releases/vexaset-$version.tar.gz" ] \
+    || fail "project source URL '$(field projectSourceUrl)'"
+[[ "$(field docsUrl)" == https://* ]] || fail "docs URL '$(field docsUrl)'"
+[[ "$(field bugTrackerUrl)" =~ ^mailto:[^@]+@[^@]+$ ]] || fail "bug tracker '$(field bugTrackerUrl)'"
+[ "$(field iconUrl)" = "$releases/vexaset.svg" ] || fail "icon URL '$(field iconUrl)'"
+grep -q 'packaging/vexaset.svg "$out/vexaset.svg"' "$source/tools/release.sh" \
+    || fail "the release does not publish the icon"
+[ "$(xmllint --xpath "local-name(/*)" "$source/packaging/vexaset.svg")" = svg ] \
+    || fail "packaging/vexaset.svg is no SVG"
+echo "and what its guidelines ask: title '$title', source, docs, bug tracker and icon addresses"
 
 mkdir "$work/zip32" "$work/zip64"
 (cd "$work/zip32" && cmake -E tar xf "$packages/vexaset-$version-win32.zip")

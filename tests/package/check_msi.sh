@@ -44,6 +44,12 @@ for action in AppSearch WriteEnvironmentStrings RemoveEnvironmentStrings RemoveE
     table "$msi" InstallExecuteSequence | grep -q "^$action	" || fail "no $action"
 done
 [ "$(property "$msi" ALLUSERS)" = 1 ] || fail "not per machine"
+# The earlier version removed inside the upgrade's transaction: after
+# InstallInitialize, before the first action that changes the machine.
+sequence_of() { table "$msi" InstallExecuteSequence | awk -F'\t' -v a="$1" '$1 == a { print $3 }'; }
+[ "$(sequence_of RemoveExistingProducts)" -gt "$(sequence_of InstallInitialize)" ] \
+    && [ "$(sequence_of RemoveExistingProducts)" -lt "$(sequence_of ProcessComponents)" ] \
+    || fail "RemoveExistingProducts at $(sequence_of RemoveExistingProducts), outside the transaction"
 upgrade_code=$(property "$msi" UpgradeCode)
 product_code=$(property "$msi" ProductCode)
 table "$msi" Upgrade | grep -qxP "\\Q$upgrade_code\\E\t\t$version\t\t513\t\tWIX_UPGRADE_DETECTED" \
@@ -224,3 +230,58 @@ no_files_in "$custom_folder"
 [ -z "$(entry "$next_code")" ] || fail "the uninstall entry is left"
 path_is "$original" "uninstalling from $windows_custom_folder"
 echo "$windows_custom_folder kept through repair and upgrade; uninstalled by product code: nothing left"
+
+# The command line's folder wins over the remembered one: an upgrade told
+# another folder goes there.
+elsewhere="$prefix/drive_c/Elsewhere/vexaset"
+windows_elsewhere='C:\Elsewhere\vexaset\'
+msiexec /i "$(windows_path "$msi")"
+msiexec /i "$(windows_path "$next_msi")" "INSTALLDIR=$windows_elsewhere"
+installed_files "$elsewhere" || fail "the upgrade told INSTALLDIR=$windows_elsewhere is not there"
+no_files_in "$folder"
+path_is "$windows_elsewhere;$original" "the upgrade into $windows_elsewhere"
+[ "$(remembered)" = "$windows_elsewhere" ] || fail "the folder remembered is '$(remembered)'"
+msiexec /x "$next_code"
+no_files_in "$elsewhere"
+path_is "$original" "uninstalling from $windows_elsewhere"
+echo "an upgrade given INSTALLDIR=$windows_elsewhere went there, and left nothing at uninstall"
+
+# A per-user install is refused whole (1603): no file, no entry for any
+# user, no remembered folder, the PATH untouched.
+installer_keys() { wine_run reg query 'HKCU\Software\Microsoft\Installer' /s 2>/dev/null \
+                       | grep -ci vexaset || true; }
+status=0
+wine_run msiexec /i "$(windows_path "$msi")" MSIINSTALLPERUSER=1 ALLUSERS= /qn || status=$?
+[ "$status" = $((1603 & 255)) ] || fail "a per-user install gave $status, not 1603"
+no_files_in "$folder"
+[ -z "$(entry "$product_code")" ] && [ -z "$(remembered)" ] && [ "$(installer_keys)" = 0 ] \
+    || fail "the refused per-user install left an entry or a key"
+path_is "$original" "the refused per-user install"
+echo "a per-user install (MSIINSTALLPERUSER=1 ALLUSERS=) refused with 1603; nothing written"
+
+# An upgrade that fails: 1603, and no trace of the new version. Windows
+# then rolls the removal of the installed version back, as it is part of
+# the upgrade's transaction (the tables above); Wine's msi does not roll a
+# removed product back, so what it keeps is shown, not required. It fails
+# on a newer vexaset.exe (1.0.1 with its file version raised, and a
+# package code of its own) that cannot replace the installed one:
+# immutable, which root can make it here.
+cp "$next_msi" "$work/failing.msi"
+msibuild "$work/failing.msi" -q "UPDATE File SET Version='1.0.1.0' WHERE File='vexaset.exe'" \
+    -s vexaset "$(msiinfo suminfo "$next_msi" | sed -n 's/^Author: //p')" \
+    "$template" "{$(tr a-z A-Z < /proc/sys/kernel/random/uuid)}"
+msiexec /i "$(windows_path "$msi")"
+if chattr +i "$folder/vexaset.exe" 2>/dev/null; then
+    status=0
+    wine_run msiexec /i "$(windows_path "$work/failing.msi")" /qn || status=$?
+    chattr -i "$folder/vexaset.exe"
+    [ "$status" = $((1603 & 255)) ] || fail "the failing upgrade gave $status, not 1603"
+    [ -z "$(entry "$next_code")" ] || fail "the failed upgrade left an entry for 1.0.1"
+    echo "a failed upgrade gave 1603 and left no 1.0.1; Wine kept of $version:" \
+         "entry '$(entry "$product_code")', PATH '$(path_value)', remembered '$(remembered)'," \
+         "files: $(cd "$folder" && ls | tr '\n' ' ')"
+    wine_run msiexec /x "$(windows_path "$msi")" /qn || true
+else
+    echo "skipped: a failed upgrade (this file system makes no file immutable: chattr +i)"
+    msiexec /x "$(windows_path "$msi")"
+fi

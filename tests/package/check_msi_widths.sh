@@ -3,7 +3,9 @@
 # build/win64) and checks what one 64-bit machine makes of their MSIs of
 # one version, in a fresh 64-bit Wine prefix: each replaces the other, so
 # that there is always one uninstall entry, one folder of programs and one
-# PATH entry, and uninstalling it gives the PATH back as it was.
+# PATH entry, and uninstalling it gives the PATH back as it was; a folder
+# given at the install of one width is where the other installs, either
+# way round.
 #     check_msi_widths.sh SOURCE_DIR
 set -euo pipefail
 source=$1
@@ -61,3 +63,28 @@ msiexec /x "$(windows_path "$x86_msi")"
 [ -z "$(entries)" ] || fail "entries left: $(entries)"
 [ "$(path_value)" = "$original" ] || fail "after uninstall the PATH is $(path_value)"
 echo "uninstalled: no entry, the PATH as it was"
+
+# A folder of the administrator's, given to one width: the other width's
+# package, with no INSTALLDIR, installs there, and leaves nothing behind.
+custom='Tools\vexaset'
+for first in x86 x64; do
+    if [ "$first" = x86 ]; then
+        first_msi=$x86_msi second_msi=$x64_msi second=x64
+    else
+        first_msi=$x64_msi second_msi=$x86_msi second=x86
+    fi
+    msiexec /i "$(windows_path "$first_msi")" "INSTALLDIR=C:\\$custom\\"
+    [ -n "$(programs_in Tools)" ] || fail "$first did not install into C:\\$custom"
+    msiexec /i "$(windows_path "$second_msi")"
+    [ "$(entries)" = "$(code "$second_msi")" ] || fail "after $second the entries are: $(entries)"
+    for gone in "Program Files" "Program Files (x86)"; do
+        [ -z "$(programs_in "$gone")" ] || fail "$second over $first went to $gone"
+    done
+    [ "$(programs_in Tools | sort | tr '\n' ' ')" = "CHANGELOG.txt LICENSE.txt MANUAL-vexaget.txt MANUAL.txt README.txt vexaget.exe vexaset.exe " ] \
+        || fail "after $second over $first, C:\\$custom holds: $(programs_in Tools)"
+    [ "$(path_value)" = "C:\\$custom\\;$original" ] || fail "after $second the PATH is $(path_value)"
+    msiexec /x "$(windows_path "$second_msi")"
+    [ -z "$(programs_in Tools)" ] && [ -z "$(entries)" ] && [ "$(path_value)" = "$original" ] \
+        || fail "uninstalling $second left: $(programs_in Tools) $(entries) $(path_value)"
+    echo "$first into C:\\$custom, then $second of the same version: $second there, then nothing left"
+done
