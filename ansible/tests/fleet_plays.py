@@ -359,6 +359,8 @@ class LocalFleet(unittest.TestCase):
         self.assertLess(sum(after[h] == new[h] for h in self.fleet.hosts), len(self.fleet.hosts))
 
     def test_vaulted_values_in_the_task_and_from_vaulted_vars(self):
+        """Used as their plain values; with no_log, as Ansible hides a
+        result, nothing of them in any host's result, the diff's neither."""
         password = os.path.join(self.fleet.root, "vault-password")
         with open(password, "w") as f:
             f.write("a password of the run's\n")
@@ -370,19 +372,32 @@ class LocalFleet(unittest.TestCase):
 
         def indented(text, blanks):
             return "".join(" " * blanks + line + "\n" for line in text.splitlines())
-        text = ("- name: vaulted\n  hosts: fleet\n  gather_facts: false\n  vars:\n"
-                + indented(vaulted("vaulted_end", "02:00:00"), 4)
-                + "  tasks:\n    - vexaset.fleet.settings:\n"
-                  "        path: '{{ vexa_path }}'\n        vexaset: '{{ vexaset_program }}'\n"
-                  "        vexaget: '{{ vexaget_program }}'\n        timeframe: true\n"
-                  "        end: '{{ vaulted_end }}'\n"
-                + indented(vaulted("start", "01:00:00") + vaulted("timeout", "30"), 8))
+
+        def text(no_log):
+            return ("- name: vaulted\n  hosts: fleet\n  gather_facts: false\n  vars:\n"
+                    + indented(vaulted("vaulted_end", "02:00:00"), 4)
+                    + "  tasks:\n    - no_log: %s\n      vexaset.fleet.settings:\n" % no_log
+                    + "        path: '{{ vexa_path }}'\n        vexaset: '{{ vexaset_program }}'\n"
+                      "        vexaget: '{{ vexaget_program }}'\n        timeframe: true\n"
+                      "        end: '{{ vaulted_end }}'\n"
+                    + indented(vaulted("start", "01:00:00") + vaulted("timeout", "30"), 8))
         before = self.fleet.contents()
-        status, results = play(self.fleet.root, self.inventory, text,
-                               "--vault-password-file", password)
+        wanted = {h: patched(c, self.block) for h, c in before.items()}
+        status, results = play(self.fleet.root, self.inventory, text(True),
+                               "--vault-password-file", password, "--diff")
         self.assertEqual(status, 0, failures(results))
-        self.assertEqual(self.fleet.contents(),
-                         {h: patched(c, self.block) for h, c in before.items()})
+        self.assertEqual(self.fleet.contents(), wanted)
+        self.assertEqual(changed_hosts(results), [h for h in self.fleet.hosts
+                                                   if before[h] != wanted[h]])
+        for host in self.fleet.hosts:
+            self.assertIn("censored", results[host])
+            for value in ("01:00:00", "02:00:00", "y\\n"):
+                self.assertNotIn(value, json.dumps(results[host]), host)
+        status, results = play(self.fleet.root, self.inventory, text(False),
+                               "--vault-password-file", password, "--diff")
+        self.assertEqual((status, changed_hosts(results)), (0, []), failures(results))
+        self.assertEqual(self.fleet.contents(), wanted)
+        self.assertEqual(results[self.fleet.hosts[0]]["after"]["end"], "02:00:00")
 
     def test_windows_hosts_are_refused_beside_converging_ones(self):
         spy, log = spy_program(self.fleet.root)

@@ -1,13 +1,27 @@
 #include "console_win32.h"
-#include "folder_view_win32.h"
 #include "platform.h"
+#include "platform_win32.h"
 
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <io.h>
 
 namespace {
+
+using disable_redirection = BOOL(WINAPI*)(PVOID* old_value);
+using revert_redirection = BOOL(WINAPI*)(PVOID old_value);
+
+template <typename function_type>
+function_type kernel32_function(const char* name)
+{
+    const FARPROC function = GetProcAddress(GetModuleHandleA("kernel32.dll"), name);
+    function_type typed = nullptr;
+    static_assert(sizeof typed == sizeof function);
+    std::memcpy(&typed, &function, sizeof typed);
+    return typed;
+}
 
 // The system's text without the line break it ends in.
 DWORD trimmed_length(const char* text, DWORD length)
@@ -18,6 +32,25 @@ DWORD trimmed_length(const char* text, DWORD length)
 }
 
 } // namespace
+
+folder_view see_real_folders()
+{
+    const auto disable = kernel32_function<disable_redirection>("Wow64DisableWow64FsRedirection");
+    folder_view view{nullptr, false};
+    view.turned_off = disable != nullptr
+        && kernel32_function<revert_redirection>("Wow64RevertWow64FsRedirection") != nullptr
+        && disable(&view.previous);
+    return view;
+}
+
+void restore_folders(folder_view view)
+{
+    if (!view.turned_off)
+        return;
+    const DWORD code = GetLastError();
+    kernel32_function<revert_redirection>("Wow64RevertWow64FsRedirection")(view.previous);
+    SetLastError(code);
+}
 
 // "vexa.sys" is the file that the user's folder really holds, System32 too.
 std::FILE* open_target_file(const char* name)

@@ -1,7 +1,7 @@
 // The block's header first: <windows.h> declares a `byte` of its own.
 #include "file_access.h"
 #include "console_win32.h"
-#include "folder_view_win32.h"
+#include "platform_win32.h"
 
 #include <windows.h>
 

@@ -1,5 +1,5 @@
-#include "folder_view_win32.h"
 #include "platform.h"
+#include "platform_win32.h"
 #include "stream_fixture.h"
 #include "console_win32.h"
 

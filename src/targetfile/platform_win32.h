@@ -1,6 +1,7 @@
-// Windows alone: the folders as the user sees them. A 32-bit program on
-// 64-bit Windows sees System32 redirected to SysWOW64; an open made between
-// these two calls sees the folder that the user's path names.
+// What the Windows platform file offers beyond platform.h, to vexaget too:
+// the folders as the user sees them. A 32-bit program on 64-bit Windows
+// sees System32 redirected to SysWOW64; an open made between these two
+// calls sees the folder that the user's path names.
 #pragma once
 
 #include <windows.h>
