@@ -387,8 +387,8 @@ class LocalFleet(unittest.TestCase):
                                "--vault-password-file", password, "--diff")
         self.assertEqual(status, 0, failures(results))
         self.assertEqual(self.fleet.contents(), wanted)
-        self.assertEqual(changed_hosts(results), [h for h in self.fleet.hosts
-                                                   if before[h] != wanted[h]])
+        differ = [h for h in self.fleet.hosts if before[h] != wanted[h]]
+        self.assertEqual(changed_hosts(results), differ)
         for host in self.fleet.hosts:
             self.assertIn("censored", results[host])
             for value in ("01:00:00", "02:00:00", "y\\n"):
