@@ -14,7 +14,6 @@ which the build sets (1 where nothing does), when the machine lacks what
 the rows need (it says which)."""
 
 import functools
-import hashlib
 import json
 import os
 import pwd

@@ -34,6 +34,7 @@ HELP = "\nSet's some values in \"vexa.sys\".\n\n"
 HOLD = "\nPress Enter to close this window."
 BOM = b"\xef\xbb\xbf"
 
+
 # The echo line of each accepted answer.
 def frame_echo(on):
     return f"; Timeframe={1 if on else 0}\n"

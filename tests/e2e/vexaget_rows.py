@@ -43,6 +43,7 @@ be written, 3 a usage error.
 Home page: https://vexaset.example.org/
 """
 
+
 @dataclasses.dataclass(kw_only=True)
 class ReadRow(TableRow):
     """A run of vexaget, with no input: the files it is given laid first."""
