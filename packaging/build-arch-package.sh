@@ -34,6 +34,12 @@ makepkg_command=(env -i PATH=/usr/bin:/bin HOME=$fixed/home LC_ALL=C TZ=UTC
     SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH" PACKAGER="$packager"
     BUILDDIR=$fixed/build PKGDEST=$fixed/packages SRCDEST=$fixed/build
     makepkg --config $fixed/makepkg.conf --noconfirm --noprogressbar)
+# makepkg takes nothing of this environment (env -i above), nor do the
+# programs that lead to it: a library preloaded here (libfaketime, where
+# the reproducibility check turns the clock) would start again in each of
+# them as nobody, unable to share its parent's state, and leave a state of
+# its own in /dev/shm at each exec.
+unset LD_PRELOAD
 if [ "$(id -u)" = 0 ]; then
     chown -R nobody: "$work"
     unshare --mount --propagation private sh -c 'mount --bind "$1" "$2" && cd "$2" &&
