@@ -25,3 +25,29 @@ def test_each_action_takes_what_its_module_documents():
         "path": {"type": "str", "required": True},
         "vexaget": {"type": "str", "default": "vexaget"},
     }
+
+
+def test_what_an_option_documents_beyond_these_modules_reaches_the_spec_too(tmp_path):
+    """choices and elements, which no option of ours has yet, are taken as
+    the argument spec takes them; the option's words are not."""
+    module = tmp_path / "documented.py"
+    module.write_text('DOCUMENTATION = r"""\n'
+                      "module: documented\n"
+                      "short_description: A module for the test\n"
+                      "description: [A module for the test.]\n"
+                      "options:\n"
+                      "  mode:\n"
+                      "    description: [One of two.]\n"
+                      "    type: str\n"
+                      "    choices: [fast, slow]\n"
+                      "    default: fast\n"
+                      "  names:\n"
+                      "    description: [Some.]\n"
+                      "    type: list\n"
+                      "    elements: str\n"
+                      "    required: true\n"
+                      '"""\n')
+    assert documented_spec(str(module)) == {
+        "mode": {"type": "str", "choices": ["fast", "slow"], "default": "fast"},
+        "names": {"type": "list", "elements": "str", "required": True},
+    }
