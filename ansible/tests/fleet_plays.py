@@ -39,17 +39,34 @@ ANSWERS = b"y\n01:00:00\n02:00:00\n30\n"
 PROGRAMS = {}
 
 
+def controller_says(program):
+    """What `program` prints, run by the Python that runs the plays."""
+    with open(shutil.which("ansible-playbook") or "/usr/bin/ansible-playbook") as f:
+        python = f.readline()[2:].split()
+    return subprocess.run(python + ["-c", program], stdout=subprocess.PIPE, check=True,
+                          text=True).stdout.strip()
+
+
 @functools.cache
 def winrm_shell():
     """The shell type this ansible-core gives a winrm host (powershell up
-    to 2.21, cmd from 2.22), asked of the Python that runs its plays."""
-    with open(shutil.which("ansible-playbook") or "/usr/bin/ansible-playbook") as f:
-        python = f.readline()[2:].split()
-    return subprocess.run(python + ["-c", "from ansible.playbook.play_context import PlayContext\n"
-                                    "from ansible.plugins.loader import connection_loader\n"
-                                    "print(connection_loader.get('winrm', PlayContext(), None)"
-                                    "._shell_type)"],
-                          stdout=subprocess.PIPE, check=True, text=True).stdout.strip()
+    to 2.21, cmd from 2.22)."""
+    return controller_says("from ansible.playbook.play_context import PlayContext\n"
+                           "from ansible.plugins.loader import connection_loader\n"
+                           "print(connection_loader.get('winrm', PlayContext(), None)._shell_type)")
+
+
+@functools.cache
+def shown_as(secret):
+    """How this ansible-core shows a vaulted value in a task's result: as
+    it is, or, from 2.22, masked wherever it stands."""
+    return controller_says("secret = %r\n"
+                           "try:\n"
+                           "    from ansible.module_utils.secrets import mask_secrets, register_secret\n"
+                           "except ImportError:\n"
+                           "    print(secret)\n"
+                           "else:\n"
+                           "    print(mask_secrets(register_secret(secret)))" % secret)
 
 
 # Hosts that Ansible treats as Windows, each by another of its marks, and
@@ -396,7 +413,7 @@ class LocalFleet(unittest.TestCase):
                                "--vault-password-file", password, "--diff")
         self.assertEqual((status, changed_hosts(results)), (0, []), failures(results))
         self.assertEqual(self.fleet.contents(), wanted)
-        self.assertEqual(results[self.fleet.hosts[0]]["after"]["end"], "02:00:00")
+        self.assertEqual(results[self.fleet.hosts[0]]["after"]["end"], shown_as("02:00:00"))
 
     def test_windows_hosts_are_refused_beside_converging_ones(self):
         spy, log = spy_program(self.fleet.root)
