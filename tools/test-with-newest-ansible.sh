@@ -8,7 +8,7 @@
 # daily, and some of it cannot be installed on a given day.
 #     test-with-newest-ansible.sh
 set -euo pipefail
-exec bash "$(dirname "$0")/test-in-debian-root.sh" --collection sid bash -c '
+exec bash "$(dirname "$0")/test-in-debian-root.sh" --collection sid bash -ec '
     ansible --version | head -n 1
     for preset in native linux-x86_64; do
         echo "== $preset"
