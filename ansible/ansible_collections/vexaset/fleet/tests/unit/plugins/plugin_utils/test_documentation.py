@@ -28,8 +28,8 @@ def test_each_action_takes_what_its_module_documents():
 
 
 def test_what_an_option_documents_beyond_these_modules_reaches_the_spec_too(tmp_path):
-    """choices and elements, which no option of ours has yet, are taken as
-    the argument spec takes them; the option's words are not."""
+    """choices and elements, which no option of ours has yet, reach the
+    argument_spec as its own keys; the option's words do not."""
     module = tmp_path / "documented.py"
     module.write_text('DOCUMENTATION = r"""\n'
                       "module: documented\n"
