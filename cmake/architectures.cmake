@@ -15,17 +15,18 @@ function(vexaset_architecture processors linux rpm arch_linux readelf windows ma
     if(NOT CMAKE_SYSTEM_PROCESSOR MATCHES "^(${processors})$")
         return()
     endif()
-    foreach(pair IN ITEMS LINUX_ARCH=linux RPM_ARCH=rpm ARCH_LINUX_ARCH=arch_linux
-                          READELF_MACHINE=readelf WINDOWS_ARCH=windows
-                          MANIFEST_ARCH=manifest WINDOWS_BITS=bits)
-        string(REGEX REPLACE "=.*" "" variable "${pair}")
-        string(REGEX REPLACE ".*=" "" argument "${pair}")
-        set(value "${${argument}}")
-        if(value STREQUAL "-")
-            set(value "")
+    foreach(name IN ITEMS linux rpm arch_linux readelf windows manifest bits)
+        if(${name} STREQUAL "-")
+            set(${name} "")
         endif()
-        set(VEXASET_${variable} "${value}" PARENT_SCOPE)
     endforeach()
+    set(VEXASET_LINUX_ARCH "${linux}" PARENT_SCOPE)
+    set(VEXASET_RPM_ARCH "${rpm}" PARENT_SCOPE)
+    set(VEXASET_ARCH_LINUX_ARCH "${arch_linux}" PARENT_SCOPE)
+    set(VEXASET_READELF_MACHINE "${readelf}" PARENT_SCOPE)
+    set(VEXASET_WINDOWS_ARCH "${windows}" PARENT_SCOPE)
+    set(VEXASET_MANIFEST_ARCH "${manifest}" PARENT_SCOPE)
+    set(VEXASET_WINDOWS_BITS "${bits}" PARENT_SCOPE)
 endfunction()
 
 #                    processor            .tar.gz rpm     Arch    readelf                          Windows manifest .zip

@@ -30,15 +30,18 @@ def local(node):
     return node.tag.rpartition("}")[2]
 
 
-def metadata(nuspec):
+def child(root, name):
+    return next(node for node in root if local(node) == name)
+
+
+def metadata(root):
     """The nuspec's metadata, each element's text by its local name."""
-    found = next(node for node in ElementTree.fromstring(nuspec) if local(node) == "metadata")
-    return {local(node): node.text or "" for node in found}
+    return {local(node): node.text or "" for node in child(root, "metadata")}
 
 
-def listed_files(nuspec):
+def listed_files(root):
     """The files that <files> names, as (src, path in the package)."""
-    found = next(node for node in ElementTree.fromstring(nuspec) if local(node) == "files")
+    found = child(root, "files")
     return [(node.get("src"), node.get("target") + "/" + os.path.basename(node.get("src")))
             for node in found if local(node) == "file"]
 
@@ -89,11 +92,12 @@ def main():
     nuspec_name = os.path.basename(nuspec_path)
     with open(nuspec_path, "rb") as f:
         nuspec = f.read()
+    root = ElementTree.fromstring(nuspec)
     parts = [(nuspec_name, without_files(nuspec))]
-    for source, path in listed_files(nuspec):
+    for source, path in listed_files(root):
         with open(os.path.join(folder, source), "rb") as f:
             parts.append((path, f.read()))
-    parts += [(CORE_PROPERTIES, core_properties(metadata(nuspec))),
+    parts += [(CORE_PROPERTIES, core_properties(metadata(root))),
               (RELATIONSHIPS, relationships(nuspec_name))]
     parts.append((CONTENT_TYPES, content_types([name for name, _ in parts])))
     stamp = time.gmtime(mtime)[:6]

@@ -21,29 +21,32 @@ import time
 
 from processes import descendants
 
-# The run's own users: the login shell of each, and whether sudo makes
-# them root without a password.
-USERS = {"vexafleet-zsh": ("/usr/bin/zsh", True), "vexafleet-dash": ("/usr/bin/dash", True),
-         "vexafleet-fish": ("/usr/bin/fish", True), "vexafleet-csh": ("/usr/bin/csh", True),
-         "vexafleet-tcsh": ("/usr/bin/tcsh", True),
-         "vexafleet-sh": ("/bin/sh", False)}
-SUDOERS = "/etc/sudoers.d/vexafleet-test"
 # The kinds of host, one letter each: a root login (bash); a user of the
 # run's with fish, csh, tcsh, zsh or dash who becomes root; a Python-less
 # ChrootDirectory login.
 ROOT, FISH_USER, CSH_USER, TCSH_USER, ZSH_USER, DASH_USER, RESCUE = "r", "f", "k", "t", "z", "d", "c"
-LOGINS = {ROOT: "root", FISH_USER: "vexafleet-fish", CSH_USER: "vexafleet-csh",
-          TCSH_USER: "vexafleet-tcsh", ZSH_USER: "vexafleet-zsh", DASH_USER: "vexafleet-dash",
-          RESCUE: "vexafleet-sh"}
+# The run's own users, by the kind of host they log in to: the name, the
+# login shell, and whether sudo makes them root without a password.
+ACCOUNTS = {FISH_USER: ("vexafleet-fish", "/usr/bin/fish", True),
+            CSH_USER: ("vexafleet-csh", "/usr/bin/csh", True),
+            TCSH_USER: ("vexafleet-tcsh", "/usr/bin/tcsh", True),
+            ZSH_USER: ("vexafleet-zsh", "/usr/bin/zsh", True),
+            DASH_USER: ("vexafleet-dash", "/usr/bin/dash", True),
+            RESCUE: ("vexafleet-sh", "/bin/sh", False)}
+USERS = {user: (shell, sudo) for user, shell, sudo in ACCOUNTS.values()}
+LOGINS = dict({ROOT: "root"}, **{kind: user for kind, (user, _, _) in ACCOUNTS.items()})
+SUDOERS = "/etc/sudoers.d/vexafleet-test"
 FIRST_PORT = 22000
 
 
 def lacking():
     """What this machine lacks for SSH hosts, in words."""
-    needs = [tool for tool in ("sshd", "ssh", "ssh-keygen", "useradd", "userdel", "sudo",
-                               "zsh", "dash", "fish", "csh", "tcsh", "busybox")
+    needs = [tool for tool in ("sshd", "ssh", "ssh-keygen", "useradd", "userdel", "sudo", "busybox")
              if shutil.which(tool) is None
              and not os.path.exists("/usr/sbin/" + tool)]
+    # The users' login shells, where they log in with them.
+    needs += [os.path.basename(shell) for _, shell, _ in ACCOUNTS.values()
+              if not os.path.exists(shell)]
     if os.geteuid() != 0:
         needs.append("root, to start sshd hosts and their users")
     return needs

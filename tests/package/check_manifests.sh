@@ -14,8 +14,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 for preset in win32 win64; do
-    [ -d "$source/build/$preset" ] || { echo "build the $preset preset first"; exit 1; }
-    (cd "$source" && cpack --preset "$preset" -B "$work/$preset" >/dev/null)
+    bash "$source/tests/package/make_packages.sh" "$source" "$preset" "$work/$preset"
     cp "$work/$preset"/vexaset-*.zip "$work/$preset"/vexaset-*.msi "$work/"
 done
 cmake -DPACKAGES="$work" -P "$build/package_manifests.cmake"

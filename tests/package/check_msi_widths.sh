@@ -19,8 +19,7 @@ windows_path() { echo "Z:$1" | tr / '\\'; }
 fail() { echo "check_msi_widths: $*"; exit 1; }
 
 for preset in win32 win64; do
-    [ -d "$source/build/$preset" ] || { echo "build the $preset preset first"; exit 1; }
-    (cd "$source" && cpack --preset "$preset" -B "$work/$preset" >/dev/null)
+    bash "$source/tests/package/make_packages.sh" "$source" "$preset" "$work/$preset"
 done
 x86_msi=$(ls "$work"/win32/vexaset-*-x86.msi)
 x64_msi=$(ls "$work"/win64/vexaset-*-x64.msi)

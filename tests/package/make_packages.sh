@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Makes every package of the build of the preset PRESET into
-# BUILD_DIR/packages, emptied first: the one package build that the
-# build's package checks share (CTest's fixture "packages").
-#     make_packages.sh SOURCE_DIR PRESET BUILD_DIR
+# Makes every package of the build of the preset PRESET (build/PRESET,
+# built) into OUT, emptied first: once into the build's own packages/ for
+# the checks of its packages (CTest's fixture "packages"), and for each
+# width by the checks over both Windows widths.
+#     make_packages.sh SOURCE_DIR PRESET OUT
 set -euo pipefail
 source=$1
 preset=$2
-packages=$3/packages
-rm -rf "$packages"
+out=$3
+[ -d "$source/build/$preset" ] || { echo "build the $preset preset first"; exit 1; }
+rm -rf "$out"
 cd "$source"
-cpack --preset "$preset" -B "$packages" >/dev/null
+cpack --preset "$preset" -B "$out" >/dev/null
